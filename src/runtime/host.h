@@ -1,0 +1,123 @@
+// The primitives that each host supplies to the core. The core is written
+// once; a host (POSIX, DOS, or the fake host of the unit tests) links its own
+// definitions of these functions. None of them raises: failures come back as
+// a Failure kind or a result value, and the core decides what they mean.
+#ifndef VERSW_RUNTIME_HOST_H
+#define VERSW_RUNTIME_HOST_H
+
+#include <stdint.h>
+
+#include "../byte_string.h"
+#include "failure.h"
+
+namespace versw {
+namespace host {
+
+// ---- Process -------------------------------------------------------------
+
+// 0 when the system can run the program, else the message number of the
+// start-up failure that refuses it.
+uint16_t system_refusal();
+// Storage-device failures come back as Failure kinds instead of asking the
+// user; undo_device_failures puts back what was there before, and does
+// nothing when nothing was arranged.
+void arrange_device_failures();
+void undo_device_failures();
+// False when the working memory for strings cannot be had.
+bool reserve_string_memory();
+[[noreturn]] void exit_process(uint8_t status);
+
+// Where the main routine's call that returns to `return_address` lies, given
+// the address at which the main routine starts.
+struct CodeLocation {
+    uint16_t base;
+    uint16_t offset;
+};
+CodeLocation code_location(uintptr_t return_address, uintptr_t routine_start);
+
+// ---- Standard streams ----------------------------------------------------
+
+// True when the stream is the console itself (a terminal), not a file, pipe
+// or other device.
+bool stdout_is_console();
+bool stdin_is_console();
+
+// Writes bytes to standard output as they are. Bytes that cannot be written
+// are lost; nothing is reported.
+void write_stdout(const uint8_t* bytes, uint16_t count);
+
+enum class StreamRead : uint8_t { byte, end, failed };
+// Waits for one byte of standard input, or its end, or a failure.
+StreamRead read_stdin_byte(uint8_t* byte);
+
+// ---- Screen --------------------------------------------------------------
+
+// Rows and columns are 1-based.
+struct ScreenStart {
+    uint16_t width;
+    uint16_t height;
+    uint16_t cursor_row;
+    uint16_t cursor_column;
+};
+
+// Adopts the screen as found and reports its size and cursor. False when the
+// screen cannot be addressed: the console then writes plain lines to
+// standard output, and screen_end is not called.
+bool screen_start(bool input_redirected, ScreenStart* found);
+// Writes characters in the normal colours at a row and column; they all fit
+// into that row.
+void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count);
+// Moves rows 2 to H-1 up by one, blanks row H-1 in the normal colours, and
+// leaves row H as it is.
+void screen_scroll_up();
+void screen_hide_cursor();
+// Everything written so far is shown before this returns.
+void screen_flush();
+// Undoes whatever screen_start set up; when the screen was touched, the
+// cursor is shown again with its start-up shape and stands at row, column.
+void screen_end(bool touched, uint16_t row, uint16_t column);
+
+// ---- Keyboard ------------------------------------------------------------
+
+// Saves the break-checking setting and switches it off; at the keyboard,
+// keys arrive one by one, unechoed, with nothing typed ahead lost.
+void keyboard_start(bool input_redirected);
+// Puts back what keyboard_start changed.
+void keyboard_end();
+
+enum class KeyPoll : uint8_t { key, none, hang_up };
+// Looks, without waiting, for a waiting key. `key` gets its key string
+// (possibly empty, for a key that is discarded); hang_up when the keyboard
+// is gone for good.
+KeyPoll keyboard_poll(KeyString* key);
+// Between two polls that found nothing: gives the time away until a key may
+// be there, for a bounded time.
+void keyboard_idle();
+// The return prompt: discards every waiting key; waits for one key and
+// consumes it, unechoed.
+void keyboard_discard();
+void keyboard_wait_key();
+// The short pause before the return prompt's key wait.
+void pause_briefly();
+
+// ---- Files ---------------------------------------------------------------
+
+// Turns the name into the path that the file calls use, finding an existing
+// file whatever the case of its name; `upper` is the name upper-cased, the
+// name under which a missing file is created.
+Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path);
+// Opens an existing file with no sharing restriction and no lock; never
+// creates or truncates.
+Failure file_open(const HostPath& path, Access access, HostFile* file);
+// Creates the file, empty, as an ordinary file, and leaves it open.
+Failure file_create(const HostPath& path, HostFile* file);
+Failure file_seek(HostFile file, uint32_t offset);
+Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred);
+Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred);
+// The handle is released whatever the result.
+Failure file_close(HostFile file);
+
+}  // namespace host
+}  // namespace versw
+
+#endif

@@ -1,0 +1,8 @@
+// The Linux program: the start sequence does everything.
+#include "runtime/posix/posix_start.h"
+#include "runtime/program_end.h"
+
+int main() {
+    versw::posix::prepare_process();
+    versw::start_sequence();
+}
