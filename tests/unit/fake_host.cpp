@@ -1,0 +1,274 @@
+#include "fake_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "runtime/program_end.h"
+
+namespace versw_test {
+namespace {
+
+FakeHost* active = nullptr;
+constexpr int fake_handle = 7;
+
+// The scripted failure for this call, if one is due.
+Failure scripted(Call call) {
+    auto found = active->failures.find(call);
+    if (found == active->failures.end()) return Failure::none;
+    FakeHost::Scripted& entry = found->second;
+    if (entry.remaining < 0) return Failure::none;
+    const Failure kind = entry.kind;
+    if (entry.remaining > 0 && --entry.remaining == 0) entry.remaining = -1;
+    return kind;
+}
+
+Call open_call(Access access) {
+    switch (access) {
+        case Access::read_write:
+            return Call::open_rw;
+        case Access::write_only:
+            return Call::open_wo;
+        default:
+            return Call::open_ro;
+    }
+}
+
+struct OpenState {
+    Access access = Access::read_write;
+    uint32_t position = 0;
+} open_state;
+
+}  // namespace
+
+FakeHost::FakeHost() {}
+
+bool FakeHost::logged(const std::string& entry) const {
+    return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+int FakeHost::log_index(const std::string& prefix) const {
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void FakeHost::fill_screen(char ch) {
+    grid.assign(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ch));
+}
+
+FakeHost& current_host() {
+    return *active;
+}
+
+int run_program(FakeHost& host) {
+    active = &host;
+    if (host.grid.empty()) host.fill_screen('.');
+    if (setjmp(host.jump) == 0) versw::start_sequence();
+    active = nullptr;
+    return host.exit_status;
+}
+
+}  // namespace versw_test
+
+namespace versw {
+namespace host {
+
+using versw_test::active;
+using versw_test::Call;
+using versw_test::scripted;
+
+uint16_t system_refusal() {
+    return active->refusal;
+}
+void arrange_device_failures() {
+    active->log.push_back("arrange devices");
+}
+void undo_device_failures() {
+    active->log.push_back("undo devices");
+}
+bool reserve_string_memory() {
+    return active->memory;
+}
+
+[[noreturn]] void exit_process(uint8_t status) {
+    active->exit_status = status;
+    active->log.push_back("exit " + std::to_string(status));
+    std::longjmp(active->jump, 1);
+}
+
+CodeLocation code_location(uintptr_t return_address, uintptr_t routine_start) {
+    return CodeLocation{0x1234, static_cast<uint16_t>(return_address - routine_start)};
+}
+
+bool stdout_is_console() {
+    return active->stdout_console;
+}
+bool stdin_is_console() {
+    return active->stdin_console;
+}
+
+void write_stdout(const uint8_t* bytes, uint16_t count) {
+    active->out.append(reinterpret_cast<const char*>(bytes), count);
+}
+
+StreamRead read_stdin_byte(uint8_t* byte) {
+    ++active->polls;
+    if (active->stdin_bytes.empty())
+        return active->stdin_fails ? StreamRead::failed : StreamRead::end;
+    *byte = static_cast<uint8_t>(active->stdin_bytes.front());
+    active->stdin_bytes.erase(0, 1);
+    return StreamRead::byte;
+}
+
+bool screen_start(bool, ScreenStart* found) {
+    if (!active->screen) return false;
+    active->log.push_back("screen start");
+    *found = ScreenStart{
+        static_cast<uint16_t>(active->width), static_cast<uint16_t>(active->height),
+        static_cast<uint16_t>(active->start_row), static_cast<uint16_t>(active->start_column)};
+    return true;
+}
+
+void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count) {
+    std::string& line = active->grid.at(row - 1u);
+    EXPECT_LE(column - 1u + count, line.size()) << "a write beyond the row";
+    EXPECT_LT(row, active->height) << "a write to the bottom row";
+    line.replace(column - 1u, count, reinterpret_cast<const char*>(bytes), count);
+    active->out.append(reinterpret_cast<const char*>(bytes), count);
+}
+
+void screen_scroll_up() {
+    auto& grid = active->grid;
+    const size_t last = static_cast<size_t>(active->height - 2);
+    for (size_t r = 0; r < last; ++r) grid[r] = grid[r + 1];
+    grid[last] = std::string(static_cast<size_t>(active->width), ' ');
+    active->log.push_back("scroll");
+}
+
+void screen_hide_cursor() {
+    active->cursor_hidden = true;
+    active->log.push_back("hide cursor");
+}
+void screen_flush() {}
+
+void screen_end(bool touched, uint16_t row, uint16_t column) {
+    if (touched) active->cursor_hidden = false;
+    active->end_row = row;
+    active->end_column = column;
+    active->log.push_back("screen end");
+}
+
+void keyboard_start(bool) {
+    active->log.push_back("keyboard start");
+}
+void keyboard_end() {
+    active->log.push_back("keyboard end");
+}
+
+KeyPoll keyboard_poll(KeyString* key) {
+    ++active->polls;
+    if (active->keys.empty()) {
+        if (active->idle_polls_before_hang_up == 0) return KeyPoll::hang_up;
+        if (active->idle_polls_before_hang_up > 0) --active->idle_polls_before_hang_up;
+        return KeyPoll::none;
+    }
+    *key = active->keys.front();
+    active->keys.pop_front();
+    return KeyPoll::key;
+}
+
+void keyboard_idle() {
+    ++active->idles;
+}
+void keyboard_discard() {
+    active->keys.clear();
+    active->log.push_back("discard keys");
+}
+void keyboard_wait_key() {
+    active->log.push_back("wait key");
+}
+void pause_briefly() {
+    active->log.push_back("pause");
+}
+
+Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path) {
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name), length), "maphead.vrx");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(upper), length), "MAPHEAD.VRX");
+    std::memcpy(path->bytes, upper, length);
+    path->bytes[length] = '\0';
+    path->length = length;
+    return scripted(Call::resolve);
+}
+
+Failure file_open(const HostPath&, Access access, HostFile* file) {
+    const Failure kind = scripted(versw_test::open_call(access));
+    active->log.push_back("open " + std::to_string(static_cast<int>(access)) +
+                          (kind == Failure::none && active->file ? "" : " refused"));
+    if (kind != Failure::none) return kind;
+    if (!active->file) return Failure::not_found;
+    versw_test::open_state.access = access;
+    file->handle = versw_test::fake_handle;
+    return Failure::none;
+}
+
+Failure file_create(const HostPath&, HostFile* file) {
+    active->log.push_back("create");
+    const Failure kind = scripted(Call::create);
+    if (kind != Failure::none) return kind;
+    if (!active->create_leaves_file_missing) active->file.emplace();
+    file->handle = versw_test::fake_handle + 1;
+    return Failure::none;
+}
+
+Failure file_seek(HostFile, uint32_t offset) {
+    versw_test::open_state.position = offset;
+    return scripted(Call::seek);
+}
+
+Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+    EXPECT_EQ(file.handle, versw_test::fake_handle);
+    *transferred = 0;
+    const Failure kind = scripted(Call::read);
+    if (kind != Failure::none) return kind;
+    const std::vector<uint8_t>& data = *active->file;
+    const uint32_t at = versw_test::open_state.position;
+    while (*transferred < count && at + *transferred < data.size()) {
+        buffer[*transferred] = data[at + *transferred];
+        ++*transferred;
+    }
+    return Failure::none;
+}
+
+Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+    EXPECT_EQ(file.handle, versw_test::fake_handle);
+    *transferred = 0;
+    const Failure kind = scripted(Call::write);
+    if (kind != Failure::none) return kind;
+    std::vector<uint8_t>& data = *active->file;
+    const uint32_t at = versw_test::open_state.position;
+    const uint16_t stored = active->write_limit < 0
+                                ? count
+                                : static_cast<uint16_t>(std::min<int>(count, active->write_limit));
+    if (data.size() < at + stored) data.resize(at + stored, 0);
+    std::copy(buffer, buffer + stored, data.begin() + at);
+    *transferred = stored;
+    active->log.push_back("write");
+    return Failure::none;
+}
+
+Failure file_close(HostFile file) {
+    active->log.push_back("close " + std::to_string(file.handle));
+    return scripted(Call::close);
+}
+
+}  // namespace host
+}  // namespace versw
+
+namespace versw_test {
+void activate_for_test(FakeHost& host) {
+    active = &host;
+}
+}  // namespace versw_test
