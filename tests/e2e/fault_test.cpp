@@ -1,0 +1,238 @@
+// Real faults on real files: each ends with its error report and its error number as the
+// exit status, at the call it belongs to, and leaves the file as the failure left it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "expected_output.h"
+#include "run_versw.h"
+#include "scratch_dir.h"
+#include "scratch_mount.h"
+
+namespace {
+
+enum class Setup {
+    kReadOnlyFile,
+    kWriteOnlyFile,
+    kNoAccessFile,
+    kDirectoryInPlace,
+    kRemovedWorkDir,
+    kInputDirectory,
+    kInputDirectoryWithFile,
+    kFullFsEmptyFile,
+    kFullFsNoFile,
+    kFullFsOneByteFile,
+    kNoFreeInodes,
+    kReadOnlyMount,
+};
+
+// Where the run stops: the call of the main routine that fails, or kNone for no failure.
+enum class Site { kNone, kKeyWait, kOpen, kRead, kWrite };
+
+struct FaultCase {
+    const char* name;
+    Setup setup;
+    const char* key;
+    Site site;
+    int error;
+    const char* message;
+    const char* file;                  // the map header file's name afterwards
+    std::optional<std::string> after;  // its bytes afterwards; none: it must not exist
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kFile = Pattern(100);
+const std::string kLowPatched = WithEntry(kFile, kFile.substr(70, 4));
+const std::string kNormalPatched = WithEntry(kFile, std::string("\x08\0\0\0", 4));
+constexpr const char* kAccess = "Path/File access error";
+
+const FaultCase kFaults[] = {
+    {"ReadOnlyFileLow", Setup::kReadOnlyFile, "l", Site::kWrite, 75, kAccess, "maphead.vrx", kFile},
+    {"ReadOnlyFileNormal", Setup::kReadOnlyFile, "n", Site::kWrite, 75, kAccess, "maphead.vrx",
+     kFile},
+    {"WriteOnlyFileLow", Setup::kWriteOnlyFile, "l", Site::kRead, 75, kAccess, "maphead.vrx",
+     kFile},
+    {"WriteOnlyFileNormal", Setup::kWriteOnlyFile, "n", Site::kNone, 0, "", "maphead.vrx",
+     kNormalPatched},
+    {"NoAccessFile", Setup::kNoAccessFile, "l", Site::kOpen, 75, kAccess, "maphead.vrx", kFile},
+    {"DirectoryInPlace", Setup::kDirectoryInPlace, "l", Site::kOpen, 75, kAccess, "maphead.vrx",
+     std::nullopt},
+    {"RemovedWorkDir", Setup::kRemovedWorkDir, "l", Site::kOpen, 76, "Path not found",
+     "MAPHEAD.VRX", std::nullopt},
+    {"InputDirectory", Setup::kInputDirectory, "", Site::kKeyWait, 57, "Device I/O error",
+     "MAPHEAD.VRX", std::nullopt},
+    {"InputDirectoryWithFile", Setup::kInputDirectoryWithFile, "", Site::kKeyWait, 57,
+     "Device I/O error", "maphead.vrx", kFile},
+    {"FullFsEmptyFile", Setup::kFullFsEmptyFile, "n", Site::kWrite, 61, "Disk full", "maphead.vrx",
+     ""},
+    {"FullFsNoFile", Setup::kFullFsNoFile, "l", Site::kWrite, 61, "Disk full", "MAPHEAD.VRX", ""},
+    {"FullFsOneByteFile", Setup::kFullFsOneByteFile, "n", Site::kNone, 0, "", "maphead.vrx",
+     std::string("\x80\0\x08\0\0\0", 6)},
+    {"NoFreeInodes", Setup::kNoFreeInodes, "l", Site::kOpen, 67, "Too many files", "MAPHEAD.VRX",
+     std::nullopt},
+    {"ReadOnlyMount", Setup::kReadOnlyMount, "l", Site::kWrite, 70, "Permission denied",
+     "maphead.vrx", kFile},
+};
+
+bool NeedsTmpfs(Setup setup) {
+    return setup == Setup::kFullFsEmptyFile || setup == Setup::kFullFsNoFile ||
+           setup == Setup::kFullFsOneByteFile || setup == Setup::kNoFreeInodes ||
+           setup == Setup::kReadOnlyMount;
+}
+
+void MountFull(const ScratchDir& dir, const std::optional<std::string>& file) {
+    MountTmpfs(dir.work(), "size=16k");
+    if (file) dir.put("maphead.vrx", *file);
+    FillBlocks(dir.work());
+}
+
+RunOptions Prepare(const FaultCase& c, const ScratchDir& dir) {
+    RunOptions options{c.key};
+    options.withoutDacOverride = true;
+    switch (c.setup) {
+        case Setup::kReadOnlyFile:
+            dir.put("maphead.vrx", kFile, 0444);
+            break;
+        case Setup::kWriteOnlyFile:
+            dir.put("maphead.vrx", kFile, 0222);
+            break;
+        case Setup::kNoAccessFile:
+            dir.put("maphead.vrx", kFile, 0000);
+            break;
+        case Setup::kDirectoryInPlace:
+            mkdir(dir.inWork("maphead.vrx").c_str(), 0755);
+            break;
+        case Setup::kRemovedWorkDir:
+            options.removeWorkDir = true;
+            break;
+        case Setup::kInputDirectory:
+            options.in = Input::kDirectory;
+            break;
+        case Setup::kInputDirectoryWithFile:
+            options.in = Input::kDirectory;
+            dir.put("maphead.vrx", kFile);
+            break;
+        case Setup::kFullFsEmptyFile:
+            MountFull(dir, std::string());
+            break;
+        case Setup::kFullFsNoFile:
+            MountFull(dir, std::nullopt);
+            break;
+        case Setup::kFullFsOneByteFile:
+            MountFull(dir, Pattern(1));
+            break;
+        case Setup::kNoFreeInodes:
+            MountTmpfs(dir.work(), "size=16k,nr_inodes=8");
+            FillInodes(dir.work());
+            break;
+        case Setup::kReadOnlyMount:
+            MountTmpfs(dir.work(), "size=16k");
+            dir.put("maphead.vrx", kFile);
+            RemountReadOnly(dir.work());
+            break;
+    }
+    return options;
+}
+
+std::string ResultLine(const FaultCase& c) {
+    if (c.site != Site::kRead && c.site != Site::kWrite && c.site != Site::kNone) return "";
+    return std::string(c.key) == "l" ? kLowLine : kNormalLine;
+}
+
+// The names that the map header file may stand among: the helpers' own files left out.
+std::vector<std::string> MapHeaderNames(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    for (const std::string& name : dir.names()) {
+        if (name.rfind("filler", 0) != 0 && name.rfind("inode", 0) != 0) names.push_back(name);
+    }
+    return names;
+}
+
+class Faults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, ReportTheErrorAndLeaveTheFileAsTheFailureLeftIt) {
+    const FaultCase& c = GetParam();
+    if (NeedsTmpfs(c.setup)) {
+        const std::string why = WhyNoTmpfs();
+        if (!why.empty()) GTEST_SKIP() << why;
+    }
+    ScratchDir dir;
+    const RunOptions options = Prepare(c, dir);
+
+    const RunResult run = RunVersw(dir, options);
+
+    const std::string before = kPrompt + ResultLine(c);
+    if (c.site == Site::kNone) {
+        EXPECT_EQ(run.out, before);
+    } else {
+        EXPECT_TRUE(IsReport(run.out, before, c.message, nullptr));
+    }
+    EXPECT_EQ(run.ending, "exit " + std::to_string(c.error));
+
+    if (c.setup == Setup::kDirectoryInPlace) {
+        struct stat st;
+        ASSERT_EQ(lstat(dir.inWork(c.file).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(MapHeaderNames(dir), std::vector<std::string>{c.file});
+    } else if (c.after) {
+        EXPECT_EQ(Hex(dir.get(c.file).value_or("(missing)")), Hex(*c.after));
+        EXPECT_EQ(MapHeaderNames(dir), std::vector<std::string>{c.file});
+    } else {
+        EXPECT_EQ(MapHeaderNames(dir), std::vector<std::string>{}) << "no file may be created";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFaults, Faults, testing::ValuesIn(kFaults), CaseName());
+
+const FaultCase& Fault(const std::string& name) {
+    for (const FaultCase& c : kFaults) {
+        if (name == c.name) return c;
+    }
+    abort();
+}
+
+// Runs a failing case and returns the offset of the location that its report names.
+std::string OffsetOf(const FaultCase& c) {
+    ScratchDir dir;
+    const RunOptions options = Prepare(c, dir);
+    const RunResult run = RunVersw(dir, options);
+    Location where;
+    EXPECT_TRUE(IsReport(run.out, kPrompt + ResultLine(c), c.message, &where)) << c.name;
+    return where.offset;
+}
+
+TEST(FailingLocation, HasOneOffsetPerCallSiteTheSameInEveryRun) {
+    std::vector<std::string> names = {
+        "DirectoryInPlace", "NoAccessFile",       "RemovedWorkDir", "WriteOnlyFileLow",
+        "ReadOnlyFileLow",  "ReadOnlyFileNormal", "InputDirectory", "InputDirectoryWithFile"};
+    if (WhyNoTmpfs().empty()) {
+        names.push_back("FullFsEmptyFile");
+        names.push_back("ReadOnlyMount");
+    }
+    std::map<Site, std::set<std::string>> offsets;
+    for (const std::string& name : names) {
+        for (int run = 0; run < 2; ++run) offsets[Fault(name).site].insert(OffsetOf(Fault(name)));
+    }
+    std::set<std::string> distinct;
+    for (const auto& [site, found] : offsets) {
+        EXPECT_EQ(found.size(), 1u) << "site " << static_cast<int>(site) << " has offsets "
+                                    << testing::PrintToString(found);
+        distinct.insert(found.begin(), found.end());
+    }
+    EXPECT_EQ(distinct.size(), offsets.size())
+        << "the key wait, the open, the read and the write need offsets of their own: "
+        << testing::PrintToString(offsets);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Runs the built versw once, both standard streams redirected, in a scratch directory.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "scratch_dir.h"
+
+enum class Input {
+    kFile,        // a regular file holding the bytes
+    kPipe,        // a pipe holding the bytes, already closed by the writer
+    kLatePipe,    // a non-blocking pipe; the bytes come a moment after the start
+    kNullDevice,  // /dev/null
+    kDirectory,   // a directory: every read fails
+};
+
+enum class Output {
+    kPipe,        // read by the test to the end
+    kFile,        // a regular file, read after the run
+    kClosedPipe,  // a pipe whose reader is gone before the run starts
+};
+
+struct RunOptions {
+    std::string input;
+    Input in = Input::kFile;
+    Output out = Output::kPipe;
+    mode_t umask = 022;
+    bool withoutDacOverride = false;  // as root: no CAP_DAC_OVERRIDE / CAP_DAC_READ_SEARCH
+    bool removeWorkDir = false;       // the working directory is removed before the start
+};
+
+struct RunResult {
+    std::string out;
+    std::string ending;  // "exit N" or "signal N"
+};
+
+RunResult RunVersw(const ScratchDir& dir, const RunOptions& options);

@@ -1,0 +1,110 @@
+#include "scratch_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+    chmod(path, 0700);
+    remove(path);
+    return 0;
+}
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        perror(what.c_str());
+        abort();
+    }
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+    char templ[] = "/tmp/versw-e2e-XXXXXX";
+    Check(mkdtemp(templ) != nullptr, "mkdtemp");
+    root_ = templ;
+    work_ = root_ + "/work";
+    Check(mkdir(work_.c_str(), 0755) == 0, "mkdir " + work_);
+}
+
+ScratchDir::~ScratchDir() {
+    umount2(work_.c_str(), MNT_DETACH);  // only tests that mounted a file system need it
+    nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void ScratchDir::put(const std::string& name, const std::string& bytes, mode_t mode) const {
+    const std::string path = inWork(name);
+    unlink(path.c_str());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    Check(fd >= 0, "create " + path);
+    Check(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+          "write " + path);
+    Check(close(fd) == 0, "close " + path);
+    Check(chmod(path.c_str(), mode) == 0, "chmod " + path);
+}
+
+std::optional<std::string> ScratchDir::get(const std::string& name) const {
+    const std::string path = inWork(name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return std::nullopt;
+    const bool unreadable = access(path.c_str(), R_OK) != 0;
+    if (unreadable) chmod(path.c_str(), st.st_mode | S_IRUSR);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (unreadable) chmod(path.c_str(), st.st_mode & 07777);
+    Check(fd >= 0, "open " + path);
+    std::string bytes;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<size_t>(got));
+    Check(got == 0, "read " + path);
+    close(fd);
+    return bytes;
+}
+
+std::vector<std::string> ScratchDir::names() const {
+    std::vector<std::string> result;
+    DIR* dir = opendir(work_.c_str());
+    if (dir == nullptr) return result;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") result.push_back(name);
+    }
+    closedir(dir);
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+std::string Pattern(size_t length) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(0x80 | (i & 0x7f));
+    return bytes;
+}
+
+std::string WithEntry(std::string bytes, const std::string& entry) {
+    if (bytes.size() < 6) bytes.resize(6, '\0');
+    bytes.replace(2, 4, entry);
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (char c : bytes) {
+        const unsigned byte = static_cast<unsigned char>(c);
+        if (!text.empty()) text += ' ';
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}

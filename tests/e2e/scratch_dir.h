@@ -1,0 +1,39 @@
+// A scratch directory per test: <root>/work is the working directory of versw,
+// <root> itself holds everything that must stay out of its sight.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& root() const { return root_; }
+    const std::string& work() const { return work_; }
+    std::string inWork(const std::string& name) const { return work_ + "/" + name; }
+
+    // Creates or replaces a file in the working directory.
+    void put(const std::string& name, const std::string& bytes, mode_t mode = 0644) const;
+    // The file's bytes, or nothing when it does not exist. Reads files of any mode.
+    std::optional<std::string> get(const std::string& name) const;
+    // The names in the working directory, sorted byte-wise.
+    std::vector<std::string> names() const;
+
+  private:
+    std::string root_;
+    std::string work_;
+};
+
+// Bytes 0x80, 0x81, ...: no zero byte and no 0x08, so every patched byte shows.
+std::string Pattern(size_t length);
+// The bytes with the 4-byte entry at offsets 2 to 5, grown with zeros to 6 bytes if shorter.
+std::string WithEntry(std::string bytes, const std::string& entry);
+// Bytes as hex pairs, for failure messages.
+std::string Hex(const std::string& bytes);
