@@ -1,0 +1,32 @@
+/* The floor: the reads and writes of one redirected versw run and nothing
+ * else. Three prompt lines, one key byte, the map header opened for read and
+ * write, the result line, the 4-byte entry copied (or the normal value set),
+ * close. No case-insensitive lookup, no error handling beyond stopping. */
+#include <fcntl.h>
+#include <unistd.h>
+
+#define TEXT(s) s, sizeof(s) - 1
+
+static void put(const char* text, size_t length) {
+    if (write(1, text, length) < 0) return;
+}
+
+int main(void) {
+    put(TEXT("Press 'L' to run the low memory version of this mod or any other key to\r\n"));
+    put(TEXT("run the normal version. The low memory version is best if you keep\r\n"));
+    put(TEXT("encountering game crashes, but it doesn't look quite as nifty.\r\n"));
+    char key = 0;
+    if (read(0, &key, 1) != 1) return 0;
+    int fd = open("maphead.vrx", O_RDWR);
+    if (fd < 0) return 1;
+    unsigned char entry[4] = {8, 0, 0, 0};
+    if (key == 'l' || key == 'L') {
+        put(TEXT("Running low memory version...\r\n"));
+        if (pread(fd, entry, sizeof entry, 70) < 0) return 1;
+    } else {
+        put(TEXT("Running normal version...\r\n"));
+    }
+    if (pwrite(fd, entry, sizeof entry, 2) != (ssize_t)sizeof entry) return 1;
+    close(fd);
+    return 0;
+}

@@ -1,0 +1,76 @@
+/* versw at a pseudo-terminal that answers the cursor position query at
+ * once. The CPU of the key wait is the CPU of a run left waiting minus that
+ * of a run answered at once, taken in the same round. */
+#include <stdio.h>
+
+#include "bench.h"
+
+static const int64_t settle_ns = 20000000; /* prompt to key in a quick run */
+
+struct figures {
+    struct series prompt, key, rss, wait_cpu;
+    int failed;
+    const char* failure;
+};
+
+static int session(const struct bench_config* c, int64_t delay, struct pty_result* out,
+                   struct figures* f) {
+    run_at_pty(c->versw, c->small_dir, delay, out);
+    if (!out->failure) return 0;
+    f->failed++;
+    f->failure = out->failure;
+    return -1;
+}
+
+static void run_round(const struct bench_config* c, int waited, int64_t wait_ns,
+                      struct figures* f) {
+    struct pty_result quick, slow;
+    if (session(c, settle_ns, &quick, f) != 0) return;
+    series_add(&f->prompt, (double)quick.prompt_ns);
+    series_add(&f->key, (double)quick.key_ns);
+    series_add(&f->rss, (double)quick.run.maxrss_kib);
+    if (!waited || session(c, wait_ns, &slow, f) != 0) return;
+    series_add(&f->wait_cpu, (double)(slow.run.cpu_ns - quick.run.cpu_ns));
+}
+
+static void print_figures(const struct figures* f, int64_t wait_ns) {
+    char label[96], target[32], note[160];
+    double seconds = (double)wait_ns / 1e9;
+    double cpu_limit = 3e6 * seconds / 3.0; /* 0.1 percent of one core */
+    double prompt = series_median(&f->prompt);
+    double key = series_median(&f->key);
+    double cpu = series_median(&f->wait_cpu);
+    double rss = series_median(&f->rss);
+    int none = f->prompt.count == 0;
+    table_row("start to the three prompt lines", fmt_ms(prompt), "< 5 ms",
+              none ? MARK_NA : judge_below(prompt, 5e6));
+    table_row("key \"l\" typed to the result line", fmt_ms(key), "< 2 ms",
+              none ? MARK_NA : judge_below(key, 2e6));
+    snprintf(label, sizeof label, "CPU during a %.1f s key wait", seconds);
+    snprintf(target, sizeof target, "<= %.1f ms", cpu_limit / 1e6);
+    table_row(label, fmt_ms(cpu), target,
+              f->wait_cpu.count == 0 ? MARK_NA : judge_at_most(cpu, cpu_limit));
+    table_row("peak RSS", fmt_mib(rss), "< 2 MiB", none ? MARK_NA : judge_below(rss, 2048));
+    if (f->failed) {
+        snprintf(note, sizeof note, "%d sessions failed, the last: %s", f->failed, f->failure);
+        table_note(note);
+    }
+}
+
+void measure_terminal(const struct bench_config* c) {
+    static struct figures f;
+    int rounds = c->short_mode ? 3 : 21;
+    int waited_rounds = c->short_mode ? 1 : 5;
+    int64_t wait_ns = c->short_mode ? 500000000 : 3000000000LL;
+    table_section("2 at a pseudo-terminal that answers the cursor position query at once");
+    if (!pty_available()) {
+        table_note("no pseudo-terminal on this machine: not measured");
+        return;
+    }
+    struct pty_result warm;
+    run_at_pty(c->versw, c->small_dir, settle_ns, &warm);
+    for (int round = 0; round < rounds; round++) {
+        run_round(c, round < waited_rounds, wait_ns, &f);
+    }
+    print_figures(&f, wait_ns);
+}

@@ -1,0 +1,47 @@
+/* The table: one row per figure, its target beside it and the verdict. */
+#include <stdio.h>
+
+#include "bench.h"
+
+static const char* const mark_names[] = {"", "met", "missed", "n/a"};
+
+void table_section(const char* title) {
+    printf("\n%s\n", title);
+}
+
+void table_row(const char* label, const char* figure, const char* target, enum mark mark) {
+    printf("  %-48s %12s  %-12s %s\n", label, figure, target, mark_names[mark]);
+}
+
+void table_note(const char* text) {
+    printf("  note: %s\n", text);
+}
+
+/* Each formatter has a few buffers of its own, so one row can use several. */
+#define FORMAT(...)                                \
+    static char buffers[4][32];                    \
+    static int next;                               \
+    char* out = buffers[next++ % 4];               \
+    snprintf(out, sizeof buffers[0], __VA_ARGS__); \
+    return out
+
+const char* fmt_ms(double ns) {
+    FORMAT("%.3f ms", ns / 1e6);
+}
+const char* fmt_mib(double kib) {
+    FORMAT("%.2f MiB", kib / 1024.0);
+}
+const char* fmt_ratio(double ratio) {
+    FORMAT("%.2f x", ratio);
+}
+const char* fmt_kib_size(long long bytes) {
+    FORMAT("%.1f KiB", (double)bytes / 1024.0);
+}
+
+enum mark judge_at_most(double value, double limit) {
+    return value <= limit ? MARK_MET : MARK_MISSED;
+}
+
+enum mark judge_below(double value, double limit) {
+    return value < limit ? MARK_MET : MARK_MISSED;
+}
