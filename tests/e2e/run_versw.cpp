@@ -126,7 +126,11 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
     alarm(kHangGuardSeconds);
     signal(SIGPIPE, SIG_DFL);  // whatever the test runner ignores
     umask(options.umask);
-    if (dup2(s.childIn, 0) < 0 || dup2(s.childOut, 1) < 0) Fail("dup2");
+    // Moved out of the way first: with the runner's own fd 0 or 1 closed, a pipe may have
+    // come out as fd 0 or 1.
+    const int in = fcntl(s.childIn, F_DUPFD_CLOEXEC, 10);
+    const int out = fcntl(s.childOut, F_DUPFD_CLOEXEC, 10);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) Fail("dup2");
     if (chdir(dir.work().c_str()) != 0) Fail("chdir");
     if (options.removeWorkDir && rmdir(dir.work().c_str()) != 0) Fail("rmdir");
     if (options.withoutDacOverride && geteuid() == 0 && !DropDacOverride()) {
