@@ -1,0 +1,188 @@
+// Files of the DOS host: handle calls of INT 21h, their error codes and the
+// extended error turned into failure kinds.
+#include "dos_system.h"
+#include "int_call.h"
+#include "runtime/host.h"
+
+namespace versw {
+namespace dos {
+namespace {
+
+constexpr uint8_t compatibility_sharing = 0x00;
+constexpr uint16_t normal_attributes = 0x0000;
+constexpr uint16_t current_directory_room = 64;
+
+// DOS error codes (AX after a failed call, or the extended error).
+constexpr uint16_t error_file_not_found = 2;
+constexpr uint16_t error_path_not_found = 3;
+constexpr uint16_t error_access_denied = 5;
+constexpr uint16_t error_invalid_drive = 15;
+constexpr uint16_t error_write_protected = 19;
+constexpr uint16_t error_not_ready = 21;
+constexpr uint16_t error_write_fault = 29;
+constexpr uint16_t error_sharing_violation = 32;
+constexpr uint16_t error_lock_violation = 33;
+constexpr uint16_t error_cannot_make_entry = 82;
+
+struct CodeKind {
+    uint16_t code;
+    Failure kind;
+};
+constexpr CodeKind error_kinds[] = {
+    {error_file_not_found, Failure::not_found},
+    {error_path_not_found, Failure::path_not_found},
+    {error_access_denied, Failure::access_denied},
+    {error_invalid_drive, Failure::drive_missing},
+    {error_write_protected, Failure::write_protected},
+    {error_not_ready, Failure::not_ready},
+    {error_write_fault, Failure::write_fault},
+    {error_sharing_violation, Failure::lock_conflict},
+    {error_lock_violation, Failure::lock_conflict},
+    {error_cannot_make_entry, Failure::directory_full},
+};
+
+Failure kind_of_code(uint16_t code) {
+    for (const CodeKind& entry : error_kinds) {
+        if (entry.code == code) return entry.kind;
+    }
+    return Failure::other;
+}
+
+// DOS 3 and later tell the reason behind a plain "access denied" in the
+// extended error: a sharing or lock conflict, or a directory without room
+// for another entry.
+Failure access_denied_reason() {
+    if (version() < version_3_00) return Failure::access_denied;
+    const Failure reason = kind_of_code(dos_call(0x5900, 0));
+    return reason == Failure::other ? Failure::access_denied : reason;
+}
+
+// What the last DOS call reported: a device failure that the critical-error
+// handler saw comes first, then the call's own error code.
+Failure outcome() {
+    const bool failed = carry();
+    const uint16_t code = block.ax;
+    const Failure device = take_device_failure();
+    if (device != Failure::none) {
+        if (failed && version() >= version_3_00 &&
+            kind_of_code(dos_call(0x5900, 0)) == Failure::lock_conflict) {
+            return Failure::lock_conflict;
+        }
+        return device;
+    }
+    if (!failed) return Failure::none;
+    return code == error_access_denied ? access_denied_reason() : kind_of_code(code);
+}
+
+uint16_t handle_of(HostFile file) { return static_cast<uint16_t>(file.handle); }
+
+uint8_t access_code(Access access) {
+    switch (access) {
+        case Access::read_write:
+            return 2;
+        case Access::write_only:
+            return 1;
+        case Access::read_only:
+            break;
+    }
+    return 0;
+}
+
+Failure opened(uint16_t handle, HostFile* file) {
+    const Failure kind = outcome();
+    if (kind == Failure::none) file->handle = handle;
+    return kind;
+}
+
+// Reads or writes; `transferred` gets the count that DOS reports.
+Failure transfer(uint16_t function, HostFile file, const uint8_t* buffer, uint16_t count,
+                 uint16_t* transferred) {
+    *transferred = 0;
+    if (count == 0) return Failure::none;
+    const uint16_t done = dos_call(function, handle_of(file), count, near_offset(buffer));
+    const Failure kind = outcome();
+    if (kind == Failure::none) *transferred = done < count ? done : count;
+    return kind;
+}
+
+void append(HostPath* path, const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) path->bytes[path->length++] = static_cast<char>(bytes[i]);
+}
+
+}  // namespace
+}  // namespace dos
+
+namespace host {
+
+// The current drive and directory, a backslash, then the name in upper
+// case: DOS compares names without regard to case, so an existing file is
+// found under any case of its name, and a new file gets the upper-cased one.
+Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path) {
+    using namespace dos;
+    static_cast<void>(name);
+    uint8_t directory[current_directory_room + 1] = {};
+    const uint8_t drive = low_byte(dos_call(0x1900));
+    block = Registers{};
+    block.ax = 0x4700;
+    block.si = near_offset(directory);
+    interrupt(int_dos);
+    const Failure kind = outcome();
+    if (kind != Failure::none) return kind;
+    uint16_t directory_length = 0;
+    while (directory_length < current_directory_room && directory[directory_length] != 0) {
+        ++directory_length;
+    }
+    const uint16_t needed = static_cast<uint16_t>(3 + directory_length + 1 + length);
+    if (needed > max_host_path) return Failure::other;
+    path->length = 0;
+    const uint8_t root[] = {static_cast<uint8_t>('A' + drive), ':', '\\'};
+    append(path, root, sizeof root);
+    append(path, directory, directory_length);
+    if (directory_length > 0) {
+        const uint8_t separator = '\\';
+        append(path, &separator, 1);
+    }
+    append(path, upper, length);
+    path->bytes[path->length] = '\0';
+    return Failure::none;
+}
+
+Failure file_open(const HostPath& path, Access access, HostFile* file) {
+    using namespace dos;
+    const uint16_t function = static_cast<uint16_t>(0x3D00 | compatibility_sharing |
+                                                    access_code(access));
+    return opened(dos_call(function, 0, 0, near_offset(path.bytes)), file);
+}
+
+// From DOS 3 on, "create new" refuses an existing file, so that a file that
+// appeared since the open found none is never truncated.
+Failure file_create(const HostPath& path, HostFile* file) {
+    using namespace dos;
+    const uint16_t function = version() >= version_3_00 ? 0x5B00 : 0x3C00;
+    return opened(dos_call(function, 0, normal_attributes, near_offset(path.bytes)), file);
+}
+
+Failure file_seek(HostFile file, uint32_t offset) {
+    using namespace dos;
+    const uint16_t high = static_cast<uint16_t>(offset >> 16);
+    const uint16_t low = static_cast<uint16_t>(offset);
+    dos_call(0x4200, handle_of(file), high, low);
+    return outcome();
+}
+
+Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+    return dos::transfer(0x3F00, file, buffer, count, transferred);
+}
+
+// A write of 0 bytes would cut the file at its position: it is never made.
+Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+    return dos::transfer(0x4000, file, buffer, count, transferred);
+}
+
+Failure file_close(HostFile file) {
+    dos::dos_call(0x3E00, dos::handle_of(file));
+    return dos::outcome();
+}
+
+}  // namespace host
+}  // namespace versw
