@@ -1,0 +1,71 @@
+// Turns the bytes that a terminal sends into key strings, one key at a time.
+// Bytes go in one by one, so that the decoder never holds more than the
+// bytes of the key that is being decoded.
+#ifndef VERSW_RUNTIME_POSIX_KEY_DECODER_H
+#define VERSW_RUNTIME_POSIX_KEY_DECODER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "byte_string.h"
+
+struct TermKey;
+
+namespace versw {
+namespace posix {
+
+enum class Decoded : uint8_t {
+    key,         // a whole key was taken: its key string (empty when discarded)
+    incomplete,  // the bytes so far begin a key; more may follow
+    nothing,     // no byte is held
+};
+
+class KeyDecoder {
+  public:
+    KeyDecoder() = default;
+    KeyDecoder(const KeyDecoder&) = delete;
+    KeyDecoder& operator=(const KeyDecoder&) = delete;
+    ~KeyDecoder();
+
+    // Uses the key sequences of the terminal type (terminfo), besides the
+    // common ANSI ones. False when the decoder cannot be had.
+    bool open(const char* term);
+    void close();
+    bool is_open() const { return termkey_ != nullptr; }
+
+    // Takes one byte from the terminal.
+    void push(uint8_t byte);
+    // The key that the bytes taken so far make, if they make one.
+    Decoded next(KeyString* key);
+    // Ends an incomplete key once the terminal has said no more for the
+    // escape wait time: a lone Esc, Alt with a key, or a cut-off sequence,
+    // which is discarded whole.
+    KeyString force();
+    // Forgets every byte held.
+    void discard();
+
+    bool holds_bytes() const { return held_ > 0; }
+    // How long an incomplete sequence waits for its next byte.
+    int escape_wait_ms() const;
+
+    // A cursor position reply (ESC [ row ; column R) that arrives later is
+    // dropped, once, instead of being taken for a modified F3.
+    void expect_position_reply() { reply_expected_ = true; }
+
+    static constexpr size_t max_held = 64;
+
+  private:
+    size_t termkey_buffered() const;
+    void forget_front(size_t count);
+    bool front_is_position_reply(size_t count) const;
+
+    TermKey* termkey_ = nullptr;
+    uint8_t bytes_[max_held] = {};
+    size_t held_ = 0;
+    bool reply_expected_ = false;
+};
+
+}  // namespace posix
+}  // namespace versw
+
+#endif

@@ -1,0 +1,44 @@
+// The keyboard of a run at a terminal: standard input in key mode, the bytes
+// that were read early, and the decoder that turns bytes into keys. Shared by
+// the keyboard calls and by the screen's position query, which reads its
+// reply through the same terminal.
+#ifndef VERSW_RUNTIME_POSIX_KEYBOARD_INPUT_H
+#define VERSW_RUNTIME_POSIX_KEYBOARD_INPUT_H
+
+#include <stdint.h>
+
+#include "byte_string.h"
+
+namespace versw {
+namespace posix {
+
+// Puts standard input, when it is a terminal, in key mode and readies the
+// decoder. False when there is no such keyboard.
+bool keyboard_open();
+// Puts the terminal's mode back; a second call does nothing.
+void keyboard_close();
+bool keyboard_is_open();
+int keyboard_fd();
+
+// A byte read ahead of a reply that the terminal gave: a key typed ahead,
+// delivered before anything read later.
+void keyboard_keep_byte(uint8_t byte);
+// The position query had no reply in time; a late one is not a key.
+void keyboard_expect_position_reply();
+
+enum class KeyStep : uint8_t { key, none, hang_up };
+// Takes bytes that are already there until they make a whole key; never
+// waits. An incomplete sequence is ended once the escape wait time has
+// passed without a further byte.
+KeyStep keyboard_take_key(KeyString* key);
+// Waits for input for at most `limit_ms` (-1: no limit), less while an
+// incomplete sequence waits for its next byte; returns at once when bytes
+// read early are waiting.
+void keyboard_wait_input(int limit_ms);
+// Discards what the terminal holds for us and what the decoder holds.
+void keyboard_discard_waiting();
+
+}  // namespace posix
+}  // namespace versw
+
+#endif

@@ -1,0 +1,121 @@
+#include "runtime/posix/position_query.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "runtime/posix/keyboard_input.h"
+#include "runtime/posix/position_reply.h"
+#include "runtime/posix/tty.h"
+
+namespace versw {
+namespace posix {
+namespace {
+
+constexpr char position_query[] = "\x1b[6n";
+constexpr int reply_wait_ms = 500;
+// Bytes typed at the controlling terminal while its answer was awaited;
+// they go back to it for whatever runs next.
+constexpr size_t typed_capacity = 256;
+
+struct TypedAhead {
+    uint8_t bytes[typed_capacity];
+    size_t count;
+};
+
+void keep_as_key(uint8_t byte, void*) {
+    keyboard_keep_byte(byte);
+}
+
+void keep_for_terminal(uint8_t byte, void* context) {
+    TypedAhead* typed = static_cast<TypedAhead*>(context);
+    if (typed->count < typed_capacity) typed->bytes[typed->count++] = byte;
+}
+
+int64_t now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool write_all(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(fd, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Reads one byte at a time, so that nothing after the answer is taken.
+bool await_reply(int fd, PositionReplyScanner* scanner) {
+    const int64_t deadline = now_ms() + reply_wait_ms;
+    for (;;) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) return false;
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = poll(&watched, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (watched.revents & POLLIN) == 0) return false;
+        uint8_t byte = 0;
+        const ssize_t got = read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1) return false;
+        if (scanner->take(byte)) return true;
+    }
+}
+
+bool ask(int in_fd, int out_fd, PositionReplyScanner* scanner, uint16_t* row, uint16_t* column) {
+    if (!write_all(out_fd, position_query, sizeof position_query - 1)) return false;
+    if (!await_reply(in_fd, scanner)) return false;
+    *row = scanner->row();
+    *column = scanner->column();
+    return true;
+}
+
+bool ask_keyboard(uint16_t* row, uint16_t* column) {
+    if (!keyboard_is_open()) return false;
+    PositionReplyScanner scanner(keep_as_key, nullptr);
+    const bool answered = ask(keyboard_fd(), STDOUT_FILENO, &scanner, row, column);
+    scanner.release();
+    if (!answered) keyboard_expect_position_reply();
+    return answered;
+}
+
+void give_back(int fd, const TypedAhead& typed) {
+    for (size_t i = 0; i < typed.count; ++i) {
+        char byte = static_cast<char>(typed.bytes[i]);
+        if (ioctl(fd, TIOCSTI, &byte) != 0) return;
+    }
+}
+
+bool ask_controlling_terminal(uint16_t* row, uint16_t* column) {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    SavedMode mode{};
+    bool answered = false;
+    if (enter_key_mode(fd, &mode)) {
+        TypedAhead typed{};
+        PositionReplyScanner scanner(keep_for_terminal, &typed);
+        answered = ask(fd, fd, &scanner, row, column);
+        scanner.release();
+        give_back(fd, typed);
+        restore_mode(&mode);
+    }
+    close(fd);
+    return answered;
+}
+
+}  // namespace
+
+bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* column) {
+    return input_redirected ? ask_controlling_terminal(row, column) : ask_keyboard(row, column);
+}
+
+}  // namespace posix
+}  // namespace versw

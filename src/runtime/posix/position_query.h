@@ -1,0 +1,20 @@
+// Asks the terminal where its cursor stands and waits a bounded time for
+// the answer.
+#ifndef VERSW_RUNTIME_POSIX_POSITION_QUERY_H
+#define VERSW_RUNTIME_POSIX_POSITION_QUERY_H
+
+#include <stdint.h>
+
+namespace versw {
+namespace posix {
+
+// With standard input at the keyboard the question and answer go through
+// it, and bytes typed before the answer stay queued as keys; otherwise they
+// go through the controlling terminal, never through the redirected input.
+// False when no answer came in time.
+bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* column);
+
+}  // namespace posix
+}  // namespace versw
+
+#endif

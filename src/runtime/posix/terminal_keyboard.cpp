@@ -1,0 +1,63 @@
+// The keyboard calls of a run at a terminal.
+#include <errno.h>
+#include <time.h>
+
+#include "runtime/host.h"
+#include "runtime/posix/end_signals.h"
+#include "runtime/posix/keyboard_input.h"
+
+namespace versw {
+namespace host {
+namespace {
+
+// The longest that one idle call gives away while nothing is pending.
+constexpr int idle_limit_ms = 1000;
+constexpr long prompt_pause_ns = 100L * 1000 * 1000;
+
+}  // namespace
+
+void keyboard_start(bool input_redirected) {
+    if (input_redirected) return;
+    if (posix::keyboard_open()) posix::end_console_on_signals();
+}
+
+void keyboard_end() {
+    posix::keyboard_close();
+}
+
+KeyPoll keyboard_poll(KeyString* key) {
+    switch (posix::keyboard_take_key(key)) {
+        case posix::KeyStep::key:
+            return KeyPoll::key;
+        case posix::KeyStep::hang_up:
+            return KeyPoll::hang_up;
+        case posix::KeyStep::none:
+            break;
+    }
+    return KeyPoll::none;
+}
+
+void keyboard_idle() {
+    posix::keyboard_wait_input(idle_limit_ms);
+}
+
+void keyboard_discard() {
+    posix::keyboard_discard_waiting();
+}
+
+void keyboard_wait_key() {
+    KeyString key = empty_key();
+    for (;;) {
+        if (posix::keyboard_take_key(&key) != posix::KeyStep::none) return;
+        posix::keyboard_wait_input(-1);
+    }
+}
+
+void pause_briefly() {
+    timespec pause{0, prompt_pause_ns};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace host
+}  // namespace versw

@@ -1,0 +1,55 @@
+#include "runtime/posix/terminal_output.h"
+
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace versw {
+namespace posix {
+namespace {
+
+constexpr size_t longest_capability = 256;
+
+}  // namespace
+
+void TerminalOutput::bytes(const void* data, size_t count) {
+    const uint8_t* from = static_cast<const uint8_t*>(data);
+    while (count > 0) {
+        if (used_ == capacity) flush();
+        const size_t room = capacity - used_;
+        const size_t part = count < room ? count : room;
+        memcpy(buffer_ + used_, from, part);
+        used_ += part;
+        from += part;
+        count -= part;
+    }
+}
+
+void TerminalOutput::text(const char* nul_terminated) {
+    bytes(nul_terminated, strlen(nul_terminated));
+}
+
+void TerminalOutput::capability(const unibi_term* term, unibi_string which, int first, int second) {
+    const char* format = unibi_get_str(term, which);
+    if (format == nullptr) return;
+    unibi_var_t parameters[9] = {};
+    parameters[0] = unibi_var_from_num(first);
+    parameters[1] = unibi_var_from_num(second);
+    char expanded[longest_capability];
+    const size_t length = unibi_run(format, parameters, expanded, sizeof expanded);
+    if (length <= sizeof expanded) bytes(expanded, length);
+}
+
+void TerminalOutput::flush() {
+    size_t done = 0;
+    while (done < used_) {
+        const ssize_t written = write(fd_, buffer_ + done, used_ - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<size_t>(written);
+    }
+    used_ = 0;
+}
+
+}  // namespace posix
+}  // namespace versw

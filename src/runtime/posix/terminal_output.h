@@ -1,0 +1,34 @@
+// Bytes for the terminal, gathered and written out in one piece.
+#ifndef VERSW_RUNTIME_POSIX_TERMINAL_OUTPUT_H
+#define VERSW_RUNTIME_POSIX_TERMINAL_OUTPUT_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include "runtime/posix/unibilium_c.h"
+
+namespace versw {
+namespace posix {
+
+class TerminalOutput {
+  public:
+    explicit TerminalOutput(int fd) : fd_(fd) {}
+
+    void bytes(const void* data, size_t count);
+    void text(const char* nul_terminated);
+    // A terminfo string with up to two numeric parameters; nothing when the
+    // terminal lacks it.
+    void capability(const unibi_term* term, unibi_string which, int first = 0, int second = 0);
+    // Writes everything gathered; bytes the terminal will not take are lost.
+    void flush();
+
+  private:
+    static constexpr size_t capacity = 2048;
+    int fd_;
+    uint8_t buffer_[capacity] = {};
+    size_t used_ = 0;
+};
+
+}  // namespace posix
+}  // namespace versw
+
+#endif
