@@ -24,6 +24,7 @@ enum class Setup {
     kWriteOnlyFile,
     kNoAccessFile,
     kDirectoryInPlace,
+    kDanglingLink,
     kRemovedWorkDir,
     kInputDirectory,
     kInputDirectoryWithFile,
@@ -67,6 +68,8 @@ const FaultCase kFaults[] = {
      kNormalPatched},
     {"NoAccessFile", Setup::kNoAccessFile, "l", Site::kOpen, 75, kAccess, "maphead.vrx", kFile},
     {"DirectoryInPlace", Setup::kDirectoryInPlace, "l", Site::kOpen, 75, kAccess, "maphead.vrx",
+     std::nullopt},
+    {"DanglingLink", Setup::kDanglingLink, "l", Site::kOpen, 53, "File not found", "maphead.vrx",
      std::nullopt},
     {"RemovedWorkDir", Setup::kRemovedWorkDir, "l", Site::kOpen, 76, "Path not found",
      "MAPHEAD.VRX", std::nullopt},
@@ -112,6 +115,9 @@ RunOptions Prepare(const FaultCase& c, const ScratchDir& dir) {
             break;
         case Setup::kDirectoryInPlace:
             mkdir(dir.inWork("maphead.vrx").c_str(), 0755);
+            break;
+        case Setup::kDanglingLink:
+            symlink("target", dir.inWork("maphead.vrx").c_str());
             break;
         case Setup::kRemovedWorkDir:
             options.removeWorkDir = true;
@@ -180,11 +186,11 @@ TEST_P(Faults, ReportTheErrorAndLeaveTheFileAsTheFailureLeftIt) {
     }
     EXPECT_EQ(run.ending, "exit " + std::to_string(c.error));
 
-    if (c.setup == Setup::kDirectoryInPlace) {
+    if (c.setup == Setup::kDirectoryInPlace || c.setup == Setup::kDanglingLink) {
         struct stat st;
         ASSERT_EQ(lstat(dir.inWork(c.file).c_str(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(MapHeaderNames(dir), std::vector<std::string>{c.file});
+        EXPECT_EQ(st.st_mode & S_IFMT, c.setup == Setup::kDirectoryInPlace ? S_IFDIR : S_IFLNK);
+        EXPECT_EQ(MapHeaderNames(dir), std::vector<std::string>{c.file}) << "left in place, alone";
     } else if (c.after) {
         EXPECT_EQ(Hex(dir.get(c.file).value_or("(missing)")), Hex(*c.after));
         EXPECT_EQ(MapHeaderNames(dir), std::vector<std::string>{c.file});
