@@ -220,8 +220,9 @@ std::string OffsetOf(const FaultCase& c) {
 
 TEST(FailingLocation, HasOneOffsetPerCallSiteTheSameInEveryRun) {
     std::vector<std::string> names = {
-        "DirectoryInPlace", "NoAccessFile",       "RemovedWorkDir", "WriteOnlyFileLow",
-        "ReadOnlyFileLow",  "ReadOnlyFileNormal", "InputDirectory", "InputDirectoryWithFile"};
+        "DirectoryInPlace",   "DanglingLink",     "NoAccessFile",
+        "RemovedWorkDir",     "WriteOnlyFileLow", "ReadOnlyFileLow",
+        "ReadOnlyFileNormal", "InputDirectory",   "InputDirectoryWithFile"};
     if (WhyNoTmpfs().empty()) {
         names.push_back("FullFsEmptyFile");
         names.push_back("ReadOnlyMount");
