@@ -62,4 +62,21 @@ const KeyCase kKeys[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyChoice, testing::ValuesIn(kKeys), CaseName());
 
+TEST(EveryByte, ChoosesTheLowMemoryVersionOnlyForLOrL) {
+    for (int value = 0; value < 256; ++value) {
+        const std::string key(1, static_cast<char>(value));
+        const bool low = key == "L" || key == "l";
+        ScratchDir dir;
+        dir.put("maphead.vrx", Pattern(100));
+
+        const RunResult run = RunVersw(dir, {key});
+
+        const std::string entry = low ? Pattern(100).substr(70, 4) : std::string("\x08\0\0\0", 4);
+        EXPECT_EQ(run.out, kPrompt + (low ? kLowLine : kNormalLine)) << "byte " << value;
+        EXPECT_EQ(run.ending, "exit 0") << "byte " << value;
+        EXPECT_EQ(Hex(*dir.get("maphead.vrx")), Hex(WithEntry(Pattern(100), entry)))
+            << "byte " << value;
+    }
+}
+
 }  // namespace
