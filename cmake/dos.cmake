@@ -74,4 +74,5 @@ endfunction()
 versw_dos_program(VERSW.COM ${VERSW_CORE_SOURCES} ${VERSW_DOS_HOST_SOURCES})
 
 # The test helper, built the same way, without the core.
-versw_dos_program(DOSTEST.COM tests/dos/helper/dostest.cpp src/runtime/dos/memory_functions.cpp)
+versw_dos_program(DOSTEST.COM tests/dos/helper/dostest.cpp src/runtime/dos/int_call.cpp
+  src/runtime/dos/memory_functions.cpp)

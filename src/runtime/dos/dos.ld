@@ -8,6 +8,9 @@ ENTRY(_start)
 STACK_SIZE = 0x1000;      /* what the program wants below its data */
 MINIMUM_STACK = 0x200;    /* enough to report a start-up failure */
 
+/* The command line in the program segment prefix: length byte, then text. */
+versw_command_tail = 0x80;
+
 SECTIONS
 {
     . = 0x100;

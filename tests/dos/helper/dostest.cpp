@@ -1,0 +1,164 @@
+// DOSTEST.COM: what the DOS tests need done around a run of VERSW, one
+// command per start, from the command line:
+//   K w1 w2 ...   puts BIOS key words (hex, scan code high) into the type-ahead
+//   D             writes the screen and its cursor to SCREEN.DAT
+//   F             fills every row with a row letter in attribute 1Eh
+//   C row col     moves the cursor (hex, 0-based)
+//   S shape       sets the cursor shape (hex, start line high)
+#include "runtime/dos/far_memory.h"
+#include "runtime/dos/int_call.h"
+
+extern "C" const char versw_command_tail[128];
+
+namespace {
+
+using namespace versw::dos;
+
+constexpr uint8_t fill_attribute = 0x1E;
+constexpr char dump_name[] = "SCREEN.DAT";
+
+struct Screen {
+    uint8_t mode;
+    uint8_t columns;
+    uint8_t rows;
+    uint8_t page;
+    uint16_t segment;
+    uint16_t page_offset;
+};
+
+Screen current_screen() {
+    Screen screen{};
+    const uint16_t mode_and_width = interrupt(int_video, 0x0F00);
+    screen.mode = static_cast<uint8_t>(low_byte(mode_and_width) & 0x7F);
+    screen.columns = high_byte(mode_and_width);
+    screen.page = high_byte(block.bx);
+    screen.rows = static_cast<uint8_t>(far_byte(0x40, 0x84) + 1);
+    if (screen.rows < 2) screen.rows = 25;
+    screen.segment = screen.mode == 7 ? 0xB000 : 0xB800;
+    screen.page_offset = far_word(0x40, 0x4E);
+    return screen;
+}
+
+// The command line as the program segment prefix holds it.
+struct Arguments {
+    const char* text;
+    uint8_t length;
+    uint8_t at;
+
+    void skip_blanks() {
+        while (at < length && (text[at] == ' ' || text[at] == '\t')) ++at;
+    }
+    bool more() {
+        skip_blanks();
+        return at < length;
+    }
+    char letter() {
+        skip_blanks();
+        return at < length ? text[at++] : '\0';
+    }
+    uint16_t hex() {
+        skip_blanks();
+        uint16_t value = 0;
+        while (at < length) {
+            const char c = text[at];
+            uint8_t digit;
+            if (c >= '0' && c <= '9') {
+                digit = static_cast<uint8_t>(c - '0');
+            } else if (c >= 'A' && c <= 'F') {
+                digit = static_cast<uint8_t>(c - 'A' + 10);
+            } else if (c >= 'a' && c <= 'f') {
+                digit = static_cast<uint8_t>(c - 'a' + 10);
+            } else {
+                break;
+            }
+            value = static_cast<uint16_t>(value << 4 | digit);
+            ++at;
+        }
+        return value;
+    }
+};
+
+Arguments command_line() {
+    return Arguments{versw_command_tail + 1, static_cast<uint8_t>(versw_command_tail[0]), 0};
+}
+
+void stuff_keys(Arguments& arguments) {
+    while (arguments.more()) interrupt(int_keyboard, 0x0500, 0, arguments.hex());
+}
+
+void write_bytes(uint16_t handle, const void* bytes, uint16_t count) {
+    dos_call(0x4000, handle, count, near_offset(bytes));
+}
+
+// SCREEN.DAT: columns, rows, cursor row and column (0-based), cursor start
+// and end line, mode, page; then every cell of the page, character first.
+void dump_screen() {
+    const Screen screen = current_screen();
+    interrupt(int_video, 0x0300, static_cast<uint16_t>(screen.page << 8));
+    const uint8_t header[8] = {screen.columns,      screen.rows,         high_byte(block.dx),
+                               low_byte(block.dx),  high_byte(block.cx), low_byte(block.cx),
+                               screen.mode,         screen.page};
+    const uint16_t handle = dos_call(0x3C00, 0, 0, near_offset(dump_name));
+    if (carry()) return;
+    write_bytes(handle, header, sizeof header);
+    uint8_t row_cells[2 * 132];
+    for (uint16_t row = 0; row < screen.rows; ++row) {
+        const uint16_t row_bytes = static_cast<uint16_t>(screen.columns * 2);
+        const uint16_t start = static_cast<uint16_t>(screen.page_offset + row * row_bytes);
+        for (uint16_t i = 0; i < row_bytes && i < sizeof row_cells; ++i) {
+            row_cells[i] = far_byte(screen.segment, static_cast<uint16_t>(start + i));
+        }
+        write_bytes(handle, row_cells, row_bytes);
+    }
+    dos_call(0x3E00, handle);
+}
+
+void fill_screen() {
+    const Screen screen = current_screen();
+    for (uint16_t row = 0; row < screen.rows; ++row) {
+        const uint16_t cell = static_cast<uint16_t>(fill_attribute << 8 | ('A' + row % 26));
+        for (uint16_t column = 0; column < screen.columns; ++column) {
+            const uint16_t offset =
+                static_cast<uint16_t>(screen.page_offset + (row * screen.columns + column) * 2);
+            far_store_word(screen.segment, offset, cell);
+        }
+    }
+}
+
+void move_cursor(Arguments& arguments) {
+    const uint16_t row = arguments.hex();
+    const uint16_t column = arguments.hex();
+    const Screen screen = current_screen();
+    interrupt(int_video, 0x0200, static_cast<uint16_t>(screen.page << 8), 0,
+              static_cast<uint16_t>(row << 8 | column));
+}
+
+void set_shape(Arguments& arguments) { interrupt(int_video, 0x0100, 0, arguments.hex()); }
+
+}  // namespace
+
+extern "C" [[noreturn]] void versw_dos_entry() {
+    Arguments arguments = command_line();
+    switch (arguments.letter()) {
+        case 'K':
+            stuff_keys(arguments);
+            break;
+        case 'D':
+            dump_screen();
+            break;
+        case 'F':
+            fill_screen();
+            break;
+        case 'C':
+            move_cursor(arguments);
+            break;
+        case 'S':
+            set_shape(arguments);
+            break;
+        default:
+            dos_call(0x4C02);
+    }
+    dos_call(0x4C00);
+    for (;;) {
+    }
+}
