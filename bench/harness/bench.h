@@ -25,6 +25,7 @@ struct series {
 };
 void series_add(struct series* s, double value);
 double series_median(const struct series* s);
+void round_order(int* order, int count);
 
 /* spawn.c: run argv[0] in dir with standard input and output redirected. */
 int wait_child(int pid, int64_t started, struct run_result* out);
@@ -33,10 +34,12 @@ int run_redirected(const char* const argv[], const char* dir, int in_fd, int out
 
 /* pty_session.c: run a program at a pseudo-terminal that answers the cursor
  * position query, wait for the three prompt lines, leave it waiting for
- * key_delay_ns, type "l" and wait for the result line and the end. */
+ * key_delay_ns, type "l" and wait for the result line and the end. The CPU
+ * of the wait is read from the child's CPU-time clock at both ends. */
 struct pty_result {
-    int64_t prompt_ns; /* start to the three prompt lines */
-    int64_t key_ns;    /* the key written to the result line */
+    int64_t prompt_ns;   /* start to the three prompt lines */
+    int64_t key_ns;      /* the key written to the result line */
+    int64_t wait_cpu_ns; /* CPU of the child between the prompt and the key, -1 unknown */
     struct run_result run;
     const char* failure; /* NULL when the session went through */
 };

@@ -64,10 +64,12 @@ static void check_other_case(struct growth* g) {
     rename_in(g->many_dir, other_case_name, exact_name);
 }
 
-static void run_round(struct growth* g, int round) {
+static void run_round(struct growth* g) {
     struct run_result runs[CASES];
+    int order[CASES];
+    round_order(order, CASES);
     for (int k = 0; k < CASES; k++) {
-        int which = (round + k) % CASES;
+        int which = order[k];
         if (run_case(g, which, &runs[which]) != 0) g->failed++;
         series_add(&g->wall[which], (double)runs[which].wall_ns);
     }
@@ -113,6 +115,6 @@ void measure_growth(const struct bench_config* c) {
     check_other_case(&g);
     struct run_result warm;
     for (int which = 0; which < CASES; which++) run_case(&g, which, &warm);
-    for (int round = 0; round < rounds; round++) run_round(&g, round);
+    for (int round = 0; round < rounds; round++) run_round(&g);
     print_figures(&g);
 }

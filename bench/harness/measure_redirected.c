@@ -40,10 +40,12 @@ static void check_contenders(const struct bench_config* c) {
     }
 }
 
-static void run_round(const struct bench_config* c, int round, struct figures* f) {
+static void run_round(const struct bench_config* c, struct figures* f) {
     struct run_result runs[CONTENDERS];
+    int order[CONTENDERS];
+    round_order(order, CONTENDERS);
     for (int k = 0; k < CONTENDERS; k++) {
-        int who = (round + k) % CONTENDERS;
+        int who = order[k];
         if (run_one(c, who, &runs[who]) != 0) f->failed[who]++;
         series_add(&f->wall[who], (double)runs[who].wall_ns);
         series_add(&f->rss[who], (double)runs[who].maxrss_kib);
@@ -83,6 +85,6 @@ void measure_redirected(const struct bench_config* c) {
     check_contenders(c);
     struct run_result warm;
     for (int who = 0; who < CONTENDERS; who++) run_one(c, who, &warm);
-    for (int round = 0; round < rounds; round++) run_round(c, round, &f);
+    for (int round = 0; round < rounds; round++) run_round(c, &f);
     print_figures(&f);
 }

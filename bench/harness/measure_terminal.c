@@ -1,6 +1,6 @@
 /* versw at a pseudo-terminal that answers the cursor position query at
- * once. The CPU of the key wait is the CPU of a run left waiting minus that
- * of a run answered at once, taken in the same round. */
+ * once: quick sessions for the prompt, the key and the peak, and a few
+ * sessions left waiting for the key for the CPU of the wait. */
 #include <stdio.h>
 
 #include "bench.h"
@@ -17,20 +17,24 @@ static int session(const struct bench_config* c, int64_t delay, struct pty_resul
                    struct figures* f) {
     run_at_pty(c->versw, c->small_dir, delay, out);
     if (!out->failure) return 0;
+    if (out->prompt_ns > 0) series_add(&f->prompt, (double)out->prompt_ns);
     f->failed++;
     f->failure = out->failure;
     return -1;
 }
 
-static void run_round(const struct bench_config* c, int waited, int64_t wait_ns,
-                      struct figures* f) {
-    struct pty_result quick, slow;
+static void quick_round(const struct bench_config* c, struct figures* f) {
+    struct pty_result quick;
     if (session(c, settle_ns, &quick, f) != 0) return;
     series_add(&f->prompt, (double)quick.prompt_ns);
     series_add(&f->key, (double)quick.key_ns);
     series_add(&f->rss, (double)quick.run.maxrss_kib);
-    if (!waited || session(c, wait_ns, &slow, f) != 0) return;
-    series_add(&f->wait_cpu, (double)(slow.run.cpu_ns - quick.run.cpu_ns));
+}
+
+static void waiting_round(const struct bench_config* c, int64_t wait_ns, struct figures* f) {
+    struct pty_result slow;
+    if (session(c, wait_ns, &slow, f) != 0 || slow.wait_cpu_ns < 0) return;
+    series_add(&f->wait_cpu, (double)slow.wait_cpu_ns);
 }
 
 static void print_figures(const struct figures* f, int64_t wait_ns) {
@@ -41,18 +45,22 @@ static void print_figures(const struct figures* f, int64_t wait_ns) {
     double key = series_median(&f->key);
     double cpu = series_median(&f->wait_cpu);
     double rss = series_median(&f->rss);
-    int none = f->prompt.count == 0;
-    table_row("start to the three prompt lines", fmt_ms(prompt), "< 5 ms",
-              none ? MARK_NA : judge_below(prompt, 5e6));
-    table_row("key \"l\" typed to the result line", fmt_ms(key), "< 2 ms",
+    int none = f->key.count == 0;
+    int no_prompt = f->prompt.count == 0;
+    int no_wait = f->wait_cpu.count == 0;
+    table_row("start to the three prompt lines", no_prompt ? "-" : fmt_ms(prompt), "< 5 ms",
+              no_prompt ? MARK_NA : judge_below(prompt, 5e6));
+    table_row("key \"l\" typed to the result line", none ? "-" : fmt_ms(key), "< 2 ms",
               none ? MARK_NA : judge_below(key, 2e6));
     snprintf(label, sizeof label, "CPU during a %.1f s key wait", seconds);
     snprintf(target, sizeof target, "<= %.1f ms", cpu_limit / 1e6);
-    table_row(label, fmt_ms(cpu), target,
-              f->wait_cpu.count == 0 ? MARK_NA : judge_at_most(cpu, cpu_limit));
-    table_row("peak RSS", fmt_mib(rss), "< 2 MiB", none ? MARK_NA : judge_below(rss, 2048));
+    table_row(label, no_wait ? "-" : fmt_ms(cpu), target,
+              no_wait ? MARK_NA : judge_at_most(cpu, cpu_limit));
+    table_row("peak RSS", none ? "-" : fmt_mib(rss), "< 2 MiB",
+              none ? MARK_NA : judge_below(rss, 2048));
     if (f->failed) {
-        snprintf(note, sizeof note, "%d sessions failed, the last: %s", f->failed, f->failure);
+        snprintf(note, sizeof note, "%d sessions failed (%s)%s", f->failed, f->failure,
+                 f->key.count ? "" : ": not measured further");
         table_note(note);
     }
 }
@@ -68,9 +76,8 @@ void measure_terminal(const struct bench_config* c) {
         return;
     }
     struct pty_result warm;
-    run_at_pty(c->versw, c->small_dir, settle_ns, &warm);
-    for (int round = 0; round < rounds; round++) {
-        run_round(c, round < waited_rounds, wait_ns, &f);
-    }
+    if (session(c, settle_ns, &warm, &f) != 0) rounds = waited_rounds = 0;
+    for (int round = 0; round < rounds; round++) quick_round(c, &f);
+    for (int round = 0; round < waited_rounds; round++) waiting_round(c, wait_ns, &f);
     print_figures(&f, wait_ns);
 }

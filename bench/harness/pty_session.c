@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "bench.h"
@@ -28,6 +29,7 @@ struct session {
     int64_t phase_started;
     int64_t key_delay_ns;
     int64_t key_sent;
+    int64_t wait_cpu_start;
     enum phase phase;
     struct screen_reader screen;
     struct pty_result* out;
@@ -78,6 +80,14 @@ static void exec_at_slave(const char* slave, const char* path, const char* dir, 
     _exit(127);
 }
 
+/* The child's user + system time so far, -1 when it cannot be read. */
+static int64_t child_cpu_ns(pid_t pid) {
+    clockid_t clock;
+    struct timespec ts;
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0) return -1;
+    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
+
 static void enter(struct session* s, enum phase next) {
     s->phase = next;
     s->phase_started = now_ns();
@@ -100,6 +110,7 @@ static void look_at_screen(struct session* s) {
     int64_t now = now_ns();
     if (s->phase == AWAIT_PROMPT && prompt_stands(&s->screen)) {
         s->out->prompt_ns = now - s->started;
+        s->wait_cpu_start = child_cpu_ns(s->pid);
         enter(s, KEY_WAIT);
     } else if (s->phase == AWAIT_RESULT && screen_reader_shows(&s->screen, low_result_line)) {
         s->out->key_ns = now - s->key_sent;
@@ -108,6 +119,8 @@ static void look_at_screen(struct session* s) {
 }
 
 static void type_key(struct session* s) {
+    int64_t cpu = child_cpu_ns(s->pid);
+    s->out->wait_cpu_ns = cpu < 0 || s->wait_cpu_start < 0 ? -1 : cpu - s->wait_cpu_start;
     s->key_sent = now_ns();
     if (write(s->master, "l", 1) != 1) s->out->failure = "could not type the key";
     enter(s, AWAIT_RESULT);

@@ -23,3 +23,18 @@ double series_median(const struct series* s) {
     size_t mid = s->count / 2;
     return s->count % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2.0;
 }
+
+/* A fresh order of 0..count-1 for each round (Fisher-Yates on a fixed
+ * linear congruential sequence), so that no case always follows the same
+ * neighbour and no run is always first. */
+void round_order(int* order, int count) {
+    static uint32_t state = 12345;
+    for (int i = 0; i < count; i++) order[i] = i;
+    for (int i = count - 1; i > 0; i--) {
+        state = state * 1103515245u + 12345u;
+        int j = (int)((state >> 16) % (uint32_t)(i + 1));
+        int kept = order[i];
+        order[i] = order[j];
+        order[j] = kept;
+    }
+}
