@@ -22,6 +22,7 @@ set(VERSW_DOS_CXX_FLAGS
 set(VERSW_DOS_HOST_SOURCES
   src/runtime/dos/entry.cpp
   src/runtime/dos/int_call.cpp
+  src/runtime/dos/bios_keys.cpp
   src/runtime/dos/dos_process.cpp
   src/runtime/dos/dos_streams.cpp
   src/runtime/dos/dos_screen.cpp

@@ -74,7 +74,9 @@ Failure outcome() {
     return code == error_access_denied ? access_denied_reason() : kind_of_code(code);
 }
 
-uint16_t handle_of(HostFile file) { return static_cast<uint16_t>(file.handle); }
+uint16_t handle_of(HostFile file) {
+    return static_cast<uint16_t>(file.handle);
+}
 
 uint8_t access_code(Access access) {
     switch (access) {
@@ -149,8 +151,8 @@ Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length,
 
 Failure file_open(const HostPath& path, Access access, HostFile* file) {
     using namespace dos;
-    const uint16_t function = static_cast<uint16_t>(0x3D00 | compatibility_sharing |
-                                                    access_code(access));
+    const uint16_t function =
+        static_cast<uint16_t>(0x3D00 | compatibility_sharing | access_code(access));
     return opened(dos_call(function, 0, 0, near_offset(path.bytes)), file);
 }
 

@@ -1,10 +1,10 @@
 // The keyboard of the DOS host: the BIOS type-ahead (INT 16h), the enhanced
 // functions where the BIOS has them; break checking through DOS. No DOS
 // call is made while keys are awaited, so none can take a waiting Ctrl+C.
+#include "bios_keys.h"
 #include "dos_system.h"
 #include "far_memory.h"
 #include "int_call.h"
-#include "runtime/extended_keys.h"
 #include "runtime/host.h"
 
 namespace versw {
@@ -16,10 +16,6 @@ namespace {
 constexpr uint16_t bda_keyboard_flags_3 = 0x96;
 constexpr uint8_t enhanced_keyboard_bit = 0x10;
 constexpr uint16_t bda_tick_count = 0x6C;
-
-constexpr uint8_t grey_key_prefix = 0xE0;
-constexpr uint8_t enhanced_alt_prefix = 0xF0;
-constexpr uint16_t ctrl_break_word = 0x0000;
 
 struct Keyboard {
     bool started;
@@ -45,22 +41,9 @@ uint16_t take_key() {
     return interrupt(int_keyboard, static_cast<uint16_t>(keyboard.read_function << 8));
 }
 
-// The key string of a BIOS key word: scan code high, character low.
-KeyString key_string_of(uint16_t word) {
-    const uint8_t scan = high_byte(word);
-    const uint8_t character = low_byte(word);
-    // Grey keys of the enhanced keyboard: E0h in place of the character,
-    // and the same scan code as their twins on the numeric keypad. The
-    // enhanced functions give F0h for some Alt keys that have no character.
-    // With scan code 0, either byte is a character typed on the keypad.
-    const bool prefixed =
-        (character == grey_key_prefix || character == enhanced_alt_prefix) && scan != 0;
-    const bool extended = character == 0 || prefixed;
-    if (!extended) return char_key(character);
-    return is_listed_extended_code(scan) ? extended_key(scan) : empty_key();
+uint16_t tick_count() {
+    return far_word(bios_data_segment, bda_tick_count);
 }
-
-uint16_t tick_count() { return far_word(bios_data_segment, bda_tick_count); }
 
 // INT 2Fh exists from DOS 3 on; before, its vector may lead nowhere.
 void give_up_time_slice() {
@@ -102,7 +85,9 @@ KeyPoll keyboard_poll(KeyString* key) {
     }
 }
 
-void keyboard_idle() { dos::give_up_time_slice(); }
+void keyboard_idle() {
+    dos::give_up_time_slice();
+}
 
 void keyboard_discard() {
     while (dos::key_waiting()) dos::take_key();

@@ -35,11 +35,8 @@ struct DeviceCode {
     Failure kind;
 };
 constexpr DeviceCode device_codes[] = {
-    {0x00, Failure::write_protected},
-    {0x01, Failure::drive_missing},
-    {0x02, Failure::not_ready},
-    {0x07, Failure::unknown_medium},
-    {0x0A, Failure::write_fault},
+    {0x00, Failure::write_protected}, {0x01, Failure::drive_missing}, {0x02, Failure::not_ready},
+    {0x07, Failure::unknown_medium},  {0x0A, Failure::write_fault},
 };
 
 void set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
@@ -107,7 +104,9 @@ void undo_device_failures() {
 
 // The start-up code found room for the data and the stack below the end of
 // the memory that DOS gave the program.
-bool reserve_string_memory() { return versw_dos_memory_ok_early != 0; }
+bool reserve_string_memory() {
+    return versw_dos_memory_ok_early != 0;
+}
 
 [[noreturn]] void exit_process(uint8_t status) {
     if (dos::version() >= dos::version_2_00) {

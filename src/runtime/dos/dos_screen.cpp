@@ -101,7 +101,9 @@ void screen_scroll_up() {
     video(0x0601, normal_attribute << 8, 0x0000, bottom_right);
 }
 
-void screen_hide_cursor() { dos::video(0x0100, 0, dos::hidden_cursor); }
+void screen_hide_cursor() {
+    dos::video(0x0100, 0, dos::hidden_cursor);
+}
 
 void screen_flush() {}
 

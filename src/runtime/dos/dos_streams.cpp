@@ -27,8 +27,12 @@ bool is_console(uint16_t handle) {
 
 namespace host {
 
-bool stdout_is_console() { return dos::is_console(dos::stdout_handle); }
-bool stdin_is_console() { return dos::is_console(dos::stdin_handle); }
+bool stdout_is_console() {
+    return dos::is_console(dos::stdout_handle);
+}
+bool stdin_is_console() {
+    return dos::is_console(dos::stdin_handle);
+}
 
 void write_stdout(const uint8_t* bytes, uint16_t count) {
     using namespace dos;

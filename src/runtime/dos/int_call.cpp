@@ -8,7 +8,9 @@ namespace dos {
 
 Registers block;
 
-void interrupt(uint8_t number) { versw_int_call(number, &block); }
+void interrupt(uint8_t number) {
+    versw_int_call(number, &block);
+}
 
 uint16_t interrupt(uint8_t number, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     block = Registers{};

@@ -36,19 +36,26 @@ extern Registers block;
 // Issues the interrupt with `block` as it stands.
 void interrupt(uint8_t number);
 // Sets AX, BX, CX and DX (the rest 0), issues the interrupt and returns AX.
-uint16_t interrupt(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
-                   uint16_t dx = 0);
+uint16_t interrupt(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
 
 inline uint16_t dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     return interrupt(int_dos, ax, bx, cx, dx);
 }
 
 // Flags of the last call.
-inline bool carry() { return (block.flags & carry_flag) != 0; }
-inline bool zero() { return (block.flags & zero_flag) != 0; }
+inline bool carry() {
+    return (block.flags & carry_flag) != 0;
+}
+inline bool zero() {
+    return (block.flags & zero_flag) != 0;
+}
 
-constexpr uint8_t high_byte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-constexpr uint8_t low_byte(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+constexpr uint8_t high_byte(uint16_t word) {
+    return static_cast<uint8_t>(word >> 8);
+}
+constexpr uint8_t low_byte(uint16_t word) {
+    return static_cast<uint8_t>(word & 0xFF);
+}
 
 // A 16-bit offset in the program's own segment.
 inline uint16_t near_offset(const void* pointer) {

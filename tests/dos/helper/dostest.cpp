@@ -95,9 +95,9 @@ void write_bytes(uint16_t handle, const void* bytes, uint16_t count) {
 void dump_screen() {
     const Screen screen = current_screen();
     interrupt(int_video, 0x0300, static_cast<uint16_t>(screen.page << 8));
-    const uint8_t header[8] = {screen.columns,      screen.rows,         high_byte(block.dx),
-                               low_byte(block.dx),  high_byte(block.cx), low_byte(block.cx),
-                               screen.mode,         screen.page};
+    const uint8_t header[8] = {screen.columns,     screen.rows,         high_byte(block.dx),
+                               low_byte(block.dx), high_byte(block.cx), low_byte(block.cx),
+                               screen.mode,        screen.page};
     const uint16_t handle = dos_call(0x3C00, 0, 0, near_offset(dump_name));
     if (carry()) return;
     write_bytes(handle, header, sizeof header);
@@ -133,7 +133,9 @@ void move_cursor(Arguments& arguments) {
               static_cast<uint16_t>(row << 8 | column));
 }
 
-void set_shape(Arguments& arguments) { interrupt(int_video, 0x0100, 0, arguments.hex()); }
+void set_shape(Arguments& arguments) {
+    interrupt(int_video, 0x0100, 0, arguments.hex());
+}
 
 }  // namespace
 

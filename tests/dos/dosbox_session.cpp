@@ -1,0 +1,183 @@
+#include "dosbox_session.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A run that takes longer has hung: a key wait that nothing answers.
+constexpr int kTimeoutSeconds = 60;
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string shell_quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+void remove_tree(const std::string& path) {
+    const std::string command = "rm -rf " + shell_quote(path);
+    if (std::system(command.c_str()) != 0) std::perror("rm");
+}
+
+}  // namespace
+
+const std::vector<std::string> kPromptLines = {
+    "Press 'L' to run the low memory version of this mod or any other key to",
+    "run the normal version. The low memory version is best if you keep",
+    "encountering game crashes, but it doesn't look quite as nifty.",
+};
+const std::string kPrompt =
+    kPromptLines[0] + "\r\n" + kPromptLines[1] + "\r\n" + kPromptLines[2] + "\r\n";
+const std::string kLowLine = "Running low memory version...\r\n";
+const std::string kNormalLine = "Running normal version...\r\n";
+
+DosboxSession::DosboxSession() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/versw-dos-XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    root_ = made != nullptr ? made : "";
+    drive_ = root_ + "/c";
+    mkdir(drive_.c_str(), 0755);
+    std::ifstream versw(VERSW_DOS_PROGRAM, std::ios::binary);
+    std::ifstream helper(VERSW_DOS_HELPER, std::ios::binary);
+    put("VERSW.COM", std::string(std::istreambuf_iterator<char>(versw), {}));
+    put("DOSTEST.COM", std::string(std::istreambuf_iterator<char>(helper), {}));
+    put("MARK", "x");
+}
+
+DosboxSession::~DosboxSession() {
+    if (!root_.empty() && std::getenv("VERSW_KEEP_DOS_SCRATCH") == nullptr) remove_tree(root_);
+}
+
+bool DosboxSession::available() {
+    return std::system("command -v dosbox > /dev/null 2>&1") == 0;
+}
+
+void DosboxSession::put(const std::string& name, const std::string& bytes) const {
+    write_file(drive_ + "/" + name, bytes);
+}
+
+void DosboxSession::put_on_cdrom(const std::string& name, const std::string& bytes) {
+    if (cdrom_.empty()) {
+        cdrom_ = root_ + "/d";
+        mkdir(cdrom_.c_str(), 0755);
+    }
+    write_file(cdrom_ + "/" + name, bytes);
+}
+
+std::optional<std::string> DosboxSession::get_from_cdrom(const std::string& name) const {
+    std::ifstream in(cdrom_ + "/" + name, std::ios::binary);
+    if (cdrom_.empty() || !in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void DosboxSession::make_directory(const std::string& name) const {
+    mkdir((drive_ + "/" + name).c_str(), 0755);
+}
+
+std::optional<std::string> DosboxSession::get(const std::string& name) const {
+    std::ifstream in(drive_ + "/" + name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> DosboxSession::names() const {
+    std::vector<std::string> found;
+    DIR* dir = opendir(drive_.c_str());
+    if (dir == nullptr) return found;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") found.push_back(name);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool DosboxSession::run(const std::vector<std::string>& lines, std::string* log) {
+    std::string batch = "@echo off\r\n";
+    for (const std::string& line : lines) batch += line + "\r\n";
+    batch += "exit\r\n";
+    put("RUN.BAT", batch);
+    // Fast, silent and the same everywhere: a 386 without sound devices.
+    const std::string conf =
+        "[sdl]\nfullscreen=false\noutput=surface\n"
+        "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
+        "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
+        "[mixer]\nnosound=true\n"
+        "[midi]\nmpu401=none\nmididevice=none\n"
+        "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+        "[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
+        "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+        "[dos]\nxms=false\nems=false\numb=false\n"
+        "[autoexec]\nmount c \"" +
+        drive_ + "\"\n" + (cdrom_.empty() ? "" : "mount d \"" + cdrom_ + "\" -t cdrom\n") +
+        "c:\ncall RUN.BAT\nexit\n";
+    write_file(root_ + "/dosbox.conf", conf);
+    const std::string log_path = root_ + "/dosbox.log";
+    const std::string command =
+        "cd " + shell_quote(root_) + " && HOME=" + shell_quote(root_) +
+        " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " + std::to_string(kTimeoutSeconds) +
+        " dosbox -conf dosbox.conf -noconsole > " + shell_quote(log_path) + " 2>&1";
+    const int status = std::system(command.c_str());
+    if (log != nullptr) {
+        std::ifstream in(log_path, std::ios::binary);
+        *log = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return status == 0;
+}
+
+// DOSBox's shell makes the file of a redirection even when the condition of
+// an IF is false, so the marks are copies of a file, with the copy's own
+// message sent to NUL; the paths hold on any current drive.
+std::vector<std::string> DosboxSession::record_errorlevel(int expected) {
+    return {
+        "if errorlevel " + std::to_string(expected) + " copy C:\\MARK C:\\GE > NUL",
+        "if errorlevel " + std::to_string(expected + 1) + " copy C:\\MARK C:\\GT > NUL",
+    };
+}
+
+bool DosboxSession::errorlevel_was(int expected) const {
+    const bool at_least = expected == 0 || get("GE").has_value();
+    return at_least && !get("GT").has_value();
+}
+
+std::string Pattern(size_t length) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(0x80 + i % 0x80);
+    return bytes;
+}
+
+std::string WithEntry(std::string bytes, const std::string& entry) {
+    if (bytes.size() < 6) bytes.resize(6, '\0');
+    bytes.replace(2, 4, entry);
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::ostringstream out;
+    static const char digits[] = "0123456789ABCDEF";
+    for (char byte : bytes) {
+        const unsigned value = static_cast<unsigned char>(byte);
+        out << digits[value >> 4] << digits[value & 15] << ' ';
+    }
+    return out.str();
+}

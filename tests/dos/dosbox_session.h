@@ -1,0 +1,57 @@
+// One DOSBox start, headless, with a scratch directory mounted as C:. A test
+// puts files there, gives the lines of the batch file that DOSBox runs, and
+// reads the files afterwards.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class DosboxSession {
+  public:
+    DosboxSession();
+    ~DosboxSession();
+    DosboxSession(const DosboxSession&) = delete;
+    DosboxSession& operator=(const DosboxSession&) = delete;
+
+    // True when a dosbox program can be found on PATH.
+    static bool available();
+
+    void put(const std::string& name, const std::string& bytes) const;
+    // A file on drive D:, a read-only CD-ROM drive (made on first use).
+    void put_on_cdrom(const std::string& name, const std::string& bytes);
+    std::optional<std::string> get_from_cdrom(const std::string& name) const;
+    void make_directory(const std::string& name) const;
+    std::optional<std::string> get(const std::string& name) const;
+    // Names in the drive's root, as the host sees them.
+    std::vector<std::string> names() const;
+
+    // Runs the lines as a batch file (echo off, and the final exit that
+    // DOSBox needs to return) in a fresh DOSBox. False when DOSBox did not
+    // end by itself in time; `log` gets its output.
+    bool run(const std::vector<std::string>& lines, std::string* log = nullptr);
+
+    // Batch lines that record ERRORLEVEL against `expected`: files GE and GT
+    // tell whether it was at least `expected`, and at least `expected` + 1.
+    static std::vector<std::string> record_errorlevel(int expected);
+    // Whether the recorded ERRORLEVEL equals `expected`, after run().
+    bool errorlevel_was(int expected) const;
+
+  private:
+    std::string root_;   // the session's own files
+    std::string drive_;  // mounted as C:
+    std::string cdrom_;  // mounted as D:, when used
+};
+
+// The bytes VERSW writes to a redirected standard output.
+extern const std::string kPrompt;
+extern const std::string kLowLine;
+extern const std::string kNormalLine;
+// The three prompt lines without line ends.
+extern const std::vector<std::string> kPromptLines;
+
+// Bytes 0x80, 0x81, ... of the given length.
+std::string Pattern(size_t length);
+// The bytes with the 4-byte entry at offsets 2 to 5, grown with zeros to 6 bytes if shorter.
+std::string WithEntry(std::string bytes, const std::string& entry);
+std::string Hex(const std::string& bytes);

@@ -1,0 +1,166 @@
+// Errors of VERSW in DOSBox: the report byte for byte apart from the digits
+// of the address, its exit status, and the start-up failure form.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dosbox_session.h"
+
+namespace {
+
+// "<CR LF><text> in module VERSW    at address XXXX:XXXX<CR LF>" at the end of
+// `out`, after exactly `before`; the two address groups go to base, offset.
+testing::AssertionResult EndsWithReport(const std::optional<std::string>& out,
+                                        const std::string& before, const std::string& message,
+                                        std::string* base, std::string* offset) {
+    if (!out) return testing::AssertionFailure() << "no output file";
+    if (out->compare(0, before.size(), before) != 0) {
+        return testing::AssertionFailure() << "output does not begin as expected: " << *out;
+    }
+    const std::regex report("\r\n" + message +
+                            " in module VERSW    at address ([0-9A-F]{4}):([0-9A-F]{4})\r\n");
+    std::smatch match;
+    const std::string rest = out->substr(before.size());
+    if (!std::regex_match(rest, match, report)) {
+        return testing::AssertionFailure()
+               << "not the report of \"" << message << "\": " << Hex(rest);
+    }
+    *base = match[1];
+    *offset = match[2];
+    return testing::AssertionSuccess();
+}
+
+class DosErrors : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+
+// A directory in the file's place: no access mode opens it, and creating
+// it fails too.
+TEST_F(DosErrors, OpenFailureReportsAfterThePromptWithItsErrorNumber) {
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    dos.make_directory("MAPHEAD.VRX");
+    std::vector<std::string> lines = {"VERSW < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(75)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    std::string base, offset;
+    EXPECT_TRUE(EndsWithReport(dos.get("OUT"), kPrompt, "Path/File access error", &base, &offset));
+    EXPECT_TRUE(dos.errorlevel_was(75));
+}
+
+// A read-only drive: the open falls back to read only, the read works, the
+// write fails; the report names another call site in the same segment.
+TEST_F(DosErrors, WriteFailureOnAReadOnlyDriveComesAfterTheResultLine) {
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    dos.put("KEY2", "x");
+    dos.make_directory("MAPHEAD.VRX");
+    dos.put_on_cdrom("MAPHEAD.VRX", Pattern(100));
+    std::vector<std::string> lines = {"VERSW < KEY > OUT", "d:", "C:\\VERSW < C:\\KEY2 > C:\\OUT2"};
+    for (const std::string& line : DosboxSession::record_errorlevel(75)) lines.push_back(line);
+    lines.push_back("c:");
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    std::string open_base, open_offset, write_base, write_offset;
+    ASSERT_TRUE(EndsWithReport(dos.get("OUT"), kPrompt, "Path/File access error", &open_base,
+                               &open_offset));
+    ASSERT_TRUE(EndsWithReport(dos.get("OUT2"), kPrompt + kNormalLine, "Path/File access error",
+                               &write_base, &write_offset));
+    EXPECT_EQ(open_base, write_base);
+    EXPECT_NE(open_offset, write_offset);
+    EXPECT_EQ(dos.get_from_cdrom("MAPHEAD.VRX"), Pattern(100));
+    EXPECT_TRUE(dos.errorlevel_was(75));
+}
+
+// The report at the screen when only standard input is redirected: no
+// return prompt, so no key is awaited.
+TEST_F(DosErrors, ReportOnTheScreenWithRedirectedInputAwaitsNoKey) {
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    dos.make_directory("MAPHEAD.VRX");
+    std::vector<std::string> lines = {"cls", "VERSW < KEY"};
+    for (const std::string& line : DosboxSession::record_errorlevel(75)) lines.push_back(line);
+    lines.push_back("DOSTEST D");
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
+    const std::string dump = dos.get("SCREEN.DAT").value_or("");
+    ASSERT_GE(dump.size(), 8u + 25 * 160);
+    std::string rows[25];
+    for (size_t r = 0; r < 25; ++r) {
+        for (size_t c = 0; c < 80; ++c) rows[r] += dump[8 + (r * 80 + c) * 2];
+        rows[r].erase(rows[r].find_last_not_of(' ') + 1);
+    }
+    EXPECT_EQ(rows[0], kPromptLines[0]);
+    EXPECT_EQ(rows[1], kPromptLines[1]);
+    EXPECT_EQ(rows[2], kPromptLines[2]);
+    EXPECT_EQ(rows[3], "");
+    EXPECT_TRUE(
+        std::regex_match(rows[4], std::regex("Path/File access error in module VERSW    at address "
+                                             "[0-9A-F]{4}:[0-9A-F]{4}")))
+        << rows[4];
+    for (size_t r = 5; r < 25; ++r) EXPECT_EQ(rows[r], "") << "row " << r + 1;
+    EXPECT_EQ(dump[2], 5) << "cursor row";
+    EXPECT_EQ(dump[3], 0) << "cursor column";
+    EXPECT_TRUE(dos.errorlevel_was(75));
+}
+
+struct VersionCase {
+    const char* name;
+    const char* version;  // for DOSBox's VER SET
+    bool refused;
+    bool has_exit_status;  // DOS 1 ends programs without one
+};
+
+void PrintTo(const VersionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DosVersion : public testing::TestWithParam<VersionCase> {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+
+TEST_P(DosVersion, BelowTwoTenIsRefusedInTheStartUpFailureForm) {
+    const VersionCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", "x");
+    std::vector<std::string> lines = {std::string("ver set ") + c.version, "VERSW < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(c.refused ? 1 : 0)) {
+        lines.push_back(line);
+    }
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    if (c.refused) {
+        EXPECT_EQ(dos.get("OUT"), "\r\nRequires DOS 2.10 or later\r\n");
+        EXPECT_FALSE(dos.get("MAPHEAD.VRX").has_value());
+        if (c.has_exit_status) {
+            EXPECT_TRUE(dos.errorlevel_was(1));
+        }
+    } else {
+        EXPECT_EQ(dos.get("OUT"), kPrompt + kNormalLine);
+        EXPECT_TRUE(dos.get("MAPHEAD.VRX").has_value());
+        EXPECT_TRUE(dos.errorlevel_was(0));
+    }
+}
+
+const VersionCase kVersions[] = {
+    {"Dos1", "1 0", true, false},
+    {"Dos2", "2 0", true, true},
+    {"Dos2_10", "2 10", false, true},
+    {"Dos3_0", "3 0", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, DosVersion, testing::ValuesIn(kVersions),
+                         [](const testing::TestParamInfo<VersionCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+}  // namespace

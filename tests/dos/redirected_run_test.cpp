@@ -1,0 +1,122 @@
+// VERSW in DOSBox with both standard streams redirected: the output and the
+// map header file byte for byte, and the exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "dosbox_session.h"
+
+namespace {
+
+struct RedirectedCase {
+    const char* name;
+    std::string input;                  // bytes of KEY
+    std::optional<size_t> file_length;  // MAPHEAD.VRX as Pattern(length), or missing
+    bool low_memory;
+};
+
+void PrintTo(const RedirectedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// What the file holds afterwards.
+std::string expected_file(const RedirectedCase& c) {
+    const std::string before = c.file_length ? Pattern(*c.file_length) : std::string();
+    if (!c.low_memory) return WithEntry(before, std::string("\x08\0\0\0", 4));
+    std::string entry(4, '\0');
+    for (size_t i = 0; i < 4; ++i) {
+        if (70 + i < before.size()) entry[i] = before[70 + i];
+    }
+    return WithEntry(before, entry);
+}
+
+class RedirectedRun : public testing::TestWithParam<RedirectedCase> {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+
+TEST_P(RedirectedRun, WritesTheLinesAndPatchesTheFile) {
+    const RedirectedCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", c.input);
+    if (c.file_length) dos.put("MAPHEAD.VRX", Pattern(*c.file_length));
+    std::vector<std::string> lines = {"VERSW < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+
+    EXPECT_EQ(dos.get("OUT"), kPrompt + (c.low_memory ? kLowLine : kNormalLine));
+    const std::optional<std::string> file = dos.get("MAPHEAD.VRX");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(Hex(*file), Hex(expected_file(c)));
+    EXPECT_TRUE(dos.errorlevel_was(0));
+}
+
+const RedirectedCase kCases[] = {
+    {"LowerL_100", "l", 100, true},
+    {"UpperL_100", "L", 100, true},
+    {"LowerL_72", "l", 72, true},
+    {"UpperL_1", "L", 1, true},
+    {"LowerL_Missing", "l", std::nullopt, true},
+    {"OnlyFirstByteCounts", "l\r\nx", 100, true},
+    {"OtherLetter_100", "x", 100, false},
+    {"CarriageReturn_1", "\r", 1, false},
+    {"ZeroByte_72", std::string(1, '\0'), 72, false},
+    {"OtherLetter_Missing", "m", std::nullopt, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, RedirectedRun, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<RedirectedCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+class RedirectedEdge : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+
+TEST_F(RedirectedEdge, EmptyInputEndsAfterThePromptWithoutTouchingTheFile) {
+    DosboxSession dos;
+    dos.put("KEY", "");
+    std::vector<std::string> lines = {"VERSW < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    EXPECT_EQ(dos.get("OUT"), kPrompt);
+    EXPECT_FALSE(dos.get("MAPHEAD.VRX").has_value());
+    EXPECT_TRUE(dos.errorlevel_was(0));
+}
+
+TEST_F(RedirectedEdge, CreatesTheMissingFileUnderTheUpperCasedName) {
+    DosboxSession dos;
+    dos.put("KEY", "n");
+    std::string log;
+    ASSERT_TRUE(dos.run({"VERSW < KEY > OUT"}, &log)) << log;
+    const std::vector<std::string> names = dos.names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "MAPHEAD.VRX"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "maphead.vrx"), names.end());
+}
+
+TEST_F(RedirectedEdge, UsesAFileWhoseNameDiffersInCase) {
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    dos.put("maphead.vrx", Pattern(100));
+    std::string log;
+    ASSERT_TRUE(dos.run({"VERSW < KEY > OUT"}, &log)) << log;
+    EXPECT_EQ(dos.get("OUT"), kPrompt + kLowLine);
+    EXPECT_EQ(Hex(dos.get("maphead.vrx").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+    const std::vector<std::string> names = dos.names();
+    EXPECT_EQ(std::count_if(
+                  names.begin(), names.end(),
+                  [](const std::string& n) { return n == "MAPHEAD.VRX" || n == "maphead.vrx"; }),
+              1);
+}
+
+}  // namespace

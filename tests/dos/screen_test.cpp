@@ -1,0 +1,183 @@
+// VERSW in DOSBox on the screen: a filled screen before the run, then the
+// text video memory and the cursor as DOSTEST D found them after it,
+// against a model of the screen rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dosbox_session.h"
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr unsigned char kFillAttribute = 0x1E;
+constexpr unsigned char kNormalAttribute = 0x07;
+
+struct Cell {
+    unsigned char character;
+    unsigned char attribute;
+    bool operator==(const Cell& other) const {
+        return character == other.character && attribute == other.attribute;
+    }
+};
+
+// The screen that DOSTEST F leaves, and what the console rules make of it.
+struct ScreenModel {
+    std::vector<Cell> cells;
+    int row;     // 0-based
+    int column;  // 0-based; kColumns after the last column was written
+
+    ScreenModel(int start_row, int start_column) : row(start_row), column(start_column) {
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                cells.push_back(Cell{static_cast<unsigned char>('A' + r % 26), kFillAttribute});
+            }
+        }
+        if (row == kRows - 1) {
+            row = kRows - 2;
+            scroll();
+        }
+    }
+    Cell& at(int r, int c) { return cells[static_cast<size_t>(r * kColumns + c)]; }
+    void scroll() {
+        for (int r = 0; r + 1 < kRows - 1; ++r) {
+            for (int c = 0; c < kColumns; ++c) at(r, c) = at(r + 1, c);
+        }
+        for (int c = 0; c < kColumns; ++c) at(kRows - 2, c) = Cell{' ', kNormalAttribute};
+    }
+    void line_break() {
+        column = 0;
+        if (row == kRows - 2) {
+            scroll();
+        } else {
+            ++row;
+        }
+    }
+    void character(char ch) {
+        if (column == kColumns) line_break();
+        at(row, column++) = Cell{static_cast<unsigned char>(ch), kNormalAttribute};
+    }
+    void print_line(const std::string& text) {
+        if (static_cast<int>(text.size()) > kColumns - column && column > 0) line_break();
+        for (char ch : text) character(ch);
+        line_break();
+    }
+    // CR and LF as cursor moves, the rest as characters.
+    void write_bytes(const std::string& bytes) {
+        for (char ch : bytes) {
+            if (ch == '\r') {
+                column = 0;
+            } else if (ch == '\n') {
+                const int keep = column;
+                line_break();
+                column = keep;
+            } else {
+                character(ch);
+            }
+        }
+    }
+};
+
+struct Dump {
+    int columns, rows, cursor_row, cursor_column, shape_start, shape_end;
+    std::vector<Cell> cells;
+};
+
+bool parse_dump(const std::string& bytes, Dump* dump) {
+    if (bytes.size() < 8) return false;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    *dump = Dump{byte(0), byte(1), byte(2), byte(3), byte(4), byte(5), {}};
+    for (size_t i = 8; i + 1 < bytes.size(); i += 2)
+        dump->cells.push_back(Cell{byte(i), byte(i + 1)});
+    return true;
+}
+
+std::string row_text(const std::vector<Cell>& cells, int row) {
+    std::string text;
+    for (int c = 0; c < kColumns; ++c) {
+        const Cell& cell = cells[static_cast<size_t>(row * kColumns + c)];
+        text += static_cast<char>(cell.character);
+        text += cell.attribute == kNormalAttribute ? ' ' : '*';
+    }
+    return text;
+}
+
+struct ScreenCase {
+    const char* name;
+    int start_row;
+    int start_column;
+    int start_shape;     // set before the run
+    int expected_shape;  // after it
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ScreenRun : public testing::TestWithParam<ScreenCase> {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+
+char hex_digit(int value) {
+    return "0123456789ABCDEF"[value & 15];
+}
+std::string hex2(int value) {
+    return {hex_digit(value >> 4), hex_digit(value)};
+}
+
+TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
+    const ScreenCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    std::vector<std::string> lines = {
+        "DOSTEST F",
+        "DOSTEST C " + hex2(c.start_row) + " " + hex2(c.start_column),
+        "DOSTEST S " + hex2(c.start_shape >> 8) + hex2(c.start_shape),
+        "DOSTEST K 266C",
+        "VERSW",
+    };
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    lines.push_back("DOSTEST D");
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
+
+    ScreenModel model(c.start_row, c.start_column);
+    for (const std::string& text : kPromptLines) model.print_line(text);
+    model.print_line("Running low memory version...");
+
+    Dump dump;
+    ASSERT_TRUE(parse_dump(dos.get("SCREEN.DAT").value_or(""), &dump));
+    ASSERT_EQ(dump.columns, kColumns);
+    ASSERT_EQ(dump.rows, kRows);
+    ASSERT_EQ(dump.cells.size(), model.cells.size());
+    for (int r = 0; r < kRows; ++r) {
+        EXPECT_EQ(row_text(dump.cells, r), row_text(model.cells, r)) << "row " << r + 1;
+    }
+    EXPECT_EQ(dump.cursor_row, model.row);
+    EXPECT_EQ(dump.cursor_column, model.column);
+    EXPECT_EQ(dump.shape_start << 8 | dump.shape_end, c.expected_shape);
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+    EXPECT_TRUE(dos.errorlevel_was(0));
+}
+
+const ScreenCase kCases[] = {
+    {"TopLeft", 0, 0, 0x0507, 0x0507},
+    {"MidRowStartsOnANewRow", 5, 10, 0x0607, 0x0607},
+    {"LineThatFitsStaysOnTheRow", 5, 9, 0x0607, 0x0607},
+    {"BottomRowScrollsFirst", 24, 0, 0x0607, 0x0607},
+    {"NearTheBottomScrolls", 22, 0, 0x0007, 0x0007},
+    {"HiddenCursorComesBackVisible", 0, 0, 0x2000, 0x0607},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ScreenCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+}  // namespace
