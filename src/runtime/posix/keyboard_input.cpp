@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -52,8 +53,7 @@ bool take_early_byte(uint8_t* byte) {
     return true;
 }
 
-ByteRead read_byte_now(uint8_t* byte) {
-    if (take_early_byte(byte)) return ByteRead::byte;
+ByteRead read_terminal_byte_now(uint8_t* byte) {
     pollfd watched{STDIN_FILENO, POLLIN, 0};
     int ready = 0;
     do {
@@ -68,6 +68,26 @@ ByteRead read_byte_now(uint8_t* byte) {
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ByteRead::none;
         return ByteRead::hang_up;
     }
+}
+
+ByteRead read_byte_now(uint8_t* byte) {
+    return take_early_byte(byte) ? ByteRead::byte : read_terminal_byte_now(byte);
+}
+
+// Keys read early and never taken go back to the terminal for whatever runs
+// next, ahead of those typed after them.
+void give_back_waiting_keys() {
+    if (keyboard.early_count == 0) return;
+    uint8_t byte = 0;
+    while (keyboard.early_count < early_capacity &&
+           read_terminal_byte_now(&byte) == ByteRead::byte) {
+        keyboard_keep_byte(byte);
+    }
+    while (take_early_byte(&byte)) {
+        char c = static_cast<char>(byte);
+        if (ioctl(STDIN_FILENO, TIOCSTI, &c) != 0) break;
+    }
+    keyboard.early_count = 0;
 }
 
 }  // namespace
@@ -89,6 +109,7 @@ bool keyboard_open() {
 void keyboard_close() {
     if (!keyboard.open) return;
     keyboard.open = false;
+    give_back_waiting_keys();
     restore_mode(&keyboard.mode);
 }
 

@@ -73,15 +73,15 @@ void place_cursor(uint16_t row, uint16_t column) {
 }
 
 void undo_set_up() {
-    if (screen.set_up) {
-        screen.set_up = false;
-        out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 1);
-        out.capability(screen.term, unibi_exit_attribute_mode);
-    }
-    if (screen.cursor_hidden) {
-        screen.cursor_hidden = false;
-        out.capability(screen.term, unibi_cursor_normal);
-    }
+    if (!screen.set_up) return;
+    screen.set_up = false;
+    out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 1);
+    out.capability(screen.term, unibi_exit_attribute_mode);
+}
+
+void show_cursor() {
+    screen.cursor_hidden = false;
+    out.capability(screen.term, unibi_cursor_normal);
 }
 
 }  // namespace
@@ -89,6 +89,7 @@ void undo_set_up() {
 void screen_put_back() {
     if (!screen.started) return;
     undo_set_up();
+    if (screen.cursor_hidden) show_cursor();
     out.flush();
 }
 
@@ -157,7 +158,7 @@ void screen_end(bool touched, uint16_t row, uint16_t column) {
     const bool changed = touched || screen.set_up || screen.cursor_hidden;
     posix::undo_set_up();
     if (changed) {
-        out.capability(screen.term, unibi_cursor_normal);
+        posix::show_cursor();
         posix::place_cursor(row, column);
     }
     out.flush();

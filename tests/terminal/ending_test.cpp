@@ -1,0 +1,76 @@
+// The ends of a run at a terminal: the return prompt after an error, and a
+// signal from another process; each leaves the terminal as it was found.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "terminal_fixture.h"
+
+namespace {
+
+using EndingTest = TerminalTest;
+
+TEST_F(EndingTest, TheReturnPromptDiscardsKeysTypedBeforeItAndTakesTheNext) {
+    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(2, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    terminal.TypeBytes("labc");
+    terminal.TypeKey(VTERM_KEY_UP);
+    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    EXPECT_NE(terminal.Row(6).find(" in module VERSW"), std::string::npos);
+    EXPECT_EQ(terminal.Row(8), kHitAnyKey);
+    terminal.Pump(400);
+    EXPECT_TRUE(terminal.Running());
+    EXPECT_FALSE(terminal.CursorVisible());
+    terminal.TypeFunctionKey(5);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), 0);
+    EXPECT_EQ(terminal.CursorRow(), 9);
+    EXPECT_EQ(terminal.CursorColumn(), 1);
+    ExpectLeftAsFound(terminal);
+    EXPECT_TRUE(WholeScreenScrolls(terminal));
+}
+
+TEST_F(EndingTest, CtrlCAnswersTheReturnPrompt) {
+    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    PtyTerminal terminal(25, 80);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    terminal.TypeChar('x');
+    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    terminal.Pump(200);
+    terminal.TypeChar('c', VTERM_MOD_CTRL);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), 0);
+    ExpectLeftAsFound(terminal);
+}
+
+class SignalTest : public TerminalTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(25, 1);
+    terminal.Show("bottom");
+    terminal.PlaceCursor(3, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_FALSE(terminal.CursorVisible());
+    terminal.Kill(GetParam());
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), GetParam());
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(terminal.CursorRow(), 6);
+    EXPECT_EQ(terminal.Row(25), "bottom");
+    EXPECT_TRUE(WholeScreenScrolls(terminal));
+    terminal.PlaceCursor(10, 1);
+    terminal.Show("after");
+    EXPECT_TRUE(terminal.Cell(10, 1).default_fg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::string(sigabbrev_np(param.param));
+                         });
+
+}  // namespace

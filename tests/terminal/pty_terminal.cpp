@@ -1,0 +1,265 @@
+#include "pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace {
+
+std::string Utf8(uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+void WriteAll(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(fd, bytes, count);
+        if (written <= 0) return;
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+}
+
+[[noreturn]] void StartChild(int slave, const Launch& launch) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    int input = slave;
+    if (!launch.stdin_file.empty()) input = open(launch.stdin_file.c_str(), O_RDONLY);
+    dup2(input, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+    if (launch.term.empty()) {
+        unsetenv("TERM");
+    } else {
+        setenv("TERM", launch.term.c_str(), 1);
+    }
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, launch.ignore_hangup ? SIG_IGN : SIG_DFL);
+    execl(VERSW_BINARY, VERSW_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
+    vt_ = vterm_new(rows, cols);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = SetTermProp;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+}
+
+PtyTerminal::~PtyTerminal() {
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    vterm_free(vt_);
+}
+
+int PtyTerminal::SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+        static_cast<PtyTerminal*>(user)->cursor_visible_ = value->boolean != 0;
+    }
+    return 1;
+}
+
+void PtyTerminal::Show(const std::string& bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    char discarded[256];
+    while (vterm_output_read(vt_, discarded, sizeof discarded) > 0) {
+    }
+}
+
+void PtyTerminal::PlaceCursor(int row, int column) {
+    Show("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void PtyTerminal::SetReplies(Replies replies) {
+    replies_ = replies;
+}
+
+void PtyTerminal::ReleaseReplies() {
+    WriteAll(master_, held_.data(), held_.size());
+    held_.clear();
+}
+
+void PtyTerminal::Start(const Launch& launch) {
+    tcgetattr(slave_, &mode_at_start_);
+    if (!launch.typed_ahead.empty()) TypeBytes(launch.typed_ahead);
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(master_);
+        StartChild(slave_, launch);
+    }
+}
+
+void PtyTerminal::SendKeyboardOutput() {
+    char bytes[256];
+    size_t got = 0;
+    while ((got = vterm_output_read(vt_, bytes, sizeof bytes)) > 0) WriteAll(master_, bytes, got);
+}
+
+void PtyTerminal::TypeChar(uint32_t c, VTermModifier modifiers) {
+    vterm_keyboard_unichar(vt_, c, modifiers);
+    SendKeyboardOutput();
+}
+
+void PtyTerminal::TypeKey(VTermKey key, VTermModifier modifiers) {
+    vterm_keyboard_key(vt_, key, modifiers);
+    SendKeyboardOutput();
+}
+
+void PtyTerminal::TypeFunctionKey(int number, VTermModifier modifiers) {
+    TypeKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)), modifiers);
+}
+
+void PtyTerminal::TypeBytes(const std::string& bytes) {
+    WriteAll(master_, bytes.data(), bytes.size());
+}
+
+void PtyTerminal::CheckExit() {
+    if (pid_ <= 0 || exited_) return;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return;
+    exited_ = true;
+    if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) exit_signal_ = WTERMSIG(status);
+}
+
+// Moves what the program wrote into the terminal, and what the terminal
+// answers back to the program.
+bool PtyTerminal::PumpOnce(int timeout_ms) {
+    CheckExit();
+    if (master_ < 0) {
+        usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+        return false;
+    }
+    pollfd watched{master_, POLLIN, 0};
+    if (poll(&watched, 1, timeout_ms) <= 0) return false;
+    char bytes[4096];
+    const ssize_t got = read(master_, bytes, sizeof bytes);
+    if (got <= 0) return false;
+    vterm_input_write(vt_, bytes, static_cast<size_t>(got));
+    char reply[256];
+    size_t length = 0;
+    while ((length = vterm_output_read(vt_, reply, sizeof reply)) > 0) {
+        if (replies_ == Replies::answer) WriteAll(master_, reply, length);
+        if (replies_ == Replies::hold) held_.append(reply, length);
+    }
+    return true;
+}
+
+void PtyTerminal::Pump(int ms) {
+    for (int waited = 0; waited < ms; waited += 10) PumpOnce(10);
+}
+
+bool PtyTerminal::WaitForText(const std::string& text, int timeout_ms) {
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool PtyTerminal::WaitExit(int timeout_ms) {
+    for (int waited = 0; waited <= timeout_ms && !exited_; waited += 10) PumpOnce(10);
+    // Whatever was written last reaches the terminal too.
+    while (PumpOnce(0)) {
+    }
+    return exited_;
+}
+
+void PtyTerminal::Kill(int signal_number) {
+    if (Running()) kill(pid_, signal_number);
+}
+
+void PtyTerminal::HangUp() {
+    close(master_);
+    master_ = -1;
+}
+
+std::string PtyTerminal::Row(int row) const {
+    std::string text;
+    for (int column = 1; column <= cols_; ++column) text += Cell(row, column).text;
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string PtyTerminal::Screen() const {
+    std::string all;
+    for (int row = 1; row <= rows_; ++row) all += Row(row) + "\n";
+    return all;
+}
+
+CellLook PtyTerminal::Cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    CellLook look{};
+    look.text = cell.chars[0] == 0 ? std::string(" ") : Utf8(cell.chars[0]);
+    look.default_fg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg);
+    look.default_bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+    look.fg = VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -1;
+    look.bg = VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -1;
+    return look;
+}
+
+int PtyTerminal::CursorRow() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+    return position.row + 1;
+}
+
+int PtyTerminal::CursorColumn() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+    return position.col + 1;
+}
+
+termios PtyTerminal::Mode() const {
+    termios mode{};
+    tcgetattr(slave_, &mode);
+    return mode;
+}
+
+int PtyTerminal::QueuedInput() const {
+    int count = 0;
+    ioctl(slave_, FIONREAD, &count);
+    return count;
+}
+
+bool ModesEqual(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}

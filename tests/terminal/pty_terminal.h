@@ -1,0 +1,119 @@
+// A pseudo-terminal with libvterm as the terminal on its far side: the test
+// lays out the screen, starts versw on it, types keys through libvterm's own
+// keyboard encoder and reads back cells, colours and the cursor.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <string>
+
+// How versw is started.
+struct Launch {
+    std::string directory;       // its current directory
+    std::string term = "xterm";  // TERM; empty: unset
+    std::string typed_ahead;     // keys typed before it starts
+    std::string stdin_file;      // standard input from this file instead
+    bool ignore_hangup = false;  // SIGHUP ignored, as under nohup
+};
+
+// What the terminal does with a position query.
+enum class Replies { answer, hold, drop };
+
+struct CellLook {
+    std::string text;
+    bool default_fg;
+    bool default_bg;
+    int fg;  // palette index, -1 when not indexed
+    int bg;
+};
+
+class PtyTerminal {
+  public:
+    PtyTerminal(int rows, int cols);
+    ~PtyTerminal();
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+    // Output of some earlier program, straight to the terminal.
+    void Show(const std::string& bytes);
+    void PlaceCursor(int row, int column);  // 1-based
+
+    void SetReplies(Replies replies);
+    // Sends the replies held back so far.
+    void ReleaseReplies();
+    bool HoldsReply() const { return !held_.empty(); }
+
+    void Start(const Launch& launch);
+    void TypeChar(uint32_t c, VTermModifier modifiers = VTERM_MOD_NONE);
+    void TypeKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+    void TypeFunctionKey(int number, VTermModifier modifiers = VTERM_MOD_NONE);
+    void TypeBytes(const std::string& bytes);
+
+    // Pumps the terminal until the condition holds, the program ends or the
+    // time runs out; true when the condition held.
+    template <class Condition>
+    bool WaitUntil(Condition condition, int timeout_ms);
+    bool WaitForText(const std::string& text, int timeout_ms = 5000);
+    // Lets the terminal run for a while.
+    void Pump(int ms);
+    // True when versw ended within the time.
+    bool WaitExit(int timeout_ms = 5000);
+    bool Running() const { return pid_ > 0 && !exited_; }
+    int ExitCode() const { return exit_code_; }
+    int ExitSignal() const { return exit_signal_; }
+    void Kill(int signal_number);
+    // The terminal goes away.
+    void HangUp();
+
+    std::string Row(int row) const;  // 1-based, trailing blanks dropped
+    std::string Screen() const;      // all rows, one per line
+    CellLook Cell(int row, int column) const;
+    int CursorRow() const;
+    int CursorColumn() const;
+    bool CursorVisible() const { return cursor_visible_; }
+
+    // The terminal's settings now, and those it had when versw started.
+    termios Mode() const;
+    const termios& ModeAtStart() const { return mode_at_start_; }
+    // Bytes that wait in the terminal's input queue for the next program.
+    int QueuedInput() const;
+
+    int rows() const { return rows_; }
+    int columns() const { return cols_; }
+
+  private:
+    bool PumpOnce(int timeout_ms);
+    void SendKeyboardOutput();
+    void CheckExit();
+
+    static int SetTermProp(VTermProp prop, VTermValue* value, void* user);
+
+    int rows_;
+    int cols_;
+    VTerm* vt_;
+    VTermScreen* screen_;
+    VTermScreenCallbacks callbacks_{};
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int exit_code_ = -1;
+    int exit_signal_ = 0;
+    bool cursor_visible_ = true;
+    Replies replies_ = Replies::answer;
+    std::string held_;
+    termios mode_at_start_{};
+};
+
+bool ModesEqual(const termios& a, const termios& b);
+
+template <class Condition>
+bool PtyTerminal::WaitUntil(Condition condition, int timeout_ms) {
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+        if (condition()) return true;
+        if (!PumpOnce(10) && !Running()) return condition();
+    }
+    return condition();
+}

@@ -1,0 +1,248 @@
+// versw's lines on a terminal: where they go, their colours, the bottom
+// row, the cursor, and plain lines where the screen cannot be addressed.
+#include "terminal_fixture.h"
+
+namespace {
+
+using ScreenTest = TerminalTest;
+
+TEST_F(ScreenTest, PromptAboveAnUntouchedBottomRowThenEverythingPutBack) {
+    PtyTerminal terminal(25, 80);
+    FillRows(terminal, 9);
+    terminal.PlaceCursor(25, 1);
+    terminal.Show("$ shell prompt");
+    terminal.PlaceCursor(10, 1);
+    terminal.Start(InScratch());
+
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    EXPECT_EQ(terminal.Row(9), "row 9");
+    EXPECT_EQ(terminal.Row(10), kLine1);
+    EXPECT_EQ(terminal.Row(11), kLine2);
+    EXPECT_EQ(terminal.Row(12), kLine3);
+    EXPECT_TRUE(InNormalColours(terminal, 10, 1, static_cast<int>(kLine1.size())));
+    EXPECT_TRUE(InNormalColours(terminal, 12, 1, static_cast<int>(kLine3.size())));
+    EXPECT_FALSE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.Row(25), "$ shell prompt");
+    EXPECT_TRUE(InDefaultColours(terminal, 25));
+
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Row(13), kLow);
+    EXPECT_EQ(terminal.Row(25), "$ shell prompt");
+    EXPECT_EQ(terminal.CursorRow(), 14);
+    EXPECT_EQ(terminal.CursorColumn(), 1);
+    ExpectLeftAsFound(terminal);
+    EXPECT_TRUE(WholeScreenScrolls(terminal));
+    // New output takes the terminal's own colours again.
+    terminal.PlaceCursor(20, 1);
+    terminal.Show("after");
+    EXPECT_TRUE(terminal.Cell(20, 1).default_fg);
+    EXPECT_TRUE(terminal.Cell(20, 1).default_bg);
+}
+
+TEST_F(ScreenTest, StartOnTheBottomRowScrollsFirstAndNeverTouchesIt) {
+    PtyTerminal terminal(25, 80);
+    FillRows(terminal, 24);
+    terminal.PlaceCursor(25, 10);
+    terminal.Show("bottom");
+    terminal.PlaceCursor(25, 1);
+    terminal.Start(InScratch());
+
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    // One pending scroll and three line breaks on row 24.
+    EXPECT_EQ(terminal.Row(1), "row 5");
+    EXPECT_EQ(terminal.Row(20), "row 24");
+    EXPECT_EQ(terminal.Row(21), kLine1);
+    EXPECT_EQ(terminal.Row(22), kLine2);
+    EXPECT_EQ(terminal.Row(23), kLine3);
+    EXPECT_EQ(terminal.Row(24), "");
+    // The row that scrolled in is blank in the normal colours.
+    EXPECT_TRUE(InNormalColours(terminal, 24, 1, 80));
+    EXPECT_EQ(terminal.Row(25), "         bottom");
+    EXPECT_TRUE(InDefaultColours(terminal, 25));
+
+    terminal.TypeChar('x');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.Row(23), kNormal);
+    EXPECT_EQ(terminal.Row(22), kLine3);
+    EXPECT_EQ(terminal.Row(25), "         bottom");
+    EXPECT_EQ(terminal.CursorRow(), 24);
+    ExpectLeftAsFound(terminal);
+    EXPECT_TRUE(WholeScreenScrolls(terminal));
+}
+
+TEST_F(ScreenTest, AFullWidthLineIsNotFollowedByAnEmptyRow) {
+    PtyTerminal terminal(25, static_cast<int>(kLine1.size()));
+    terminal.PlaceCursor(5, 1);
+    terminal.Start(InScratch());
+
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    EXPECT_EQ(terminal.Row(5), kLine1);
+    EXPECT_EQ(terminal.Row(6), kLine2);
+    EXPECT_EQ(terminal.Row(7), kLine3);
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.Row(8), kLow);
+}
+
+TEST_F(ScreenTest, ALineThatDoesNotFitTheRestOfTheRowStartsOnTheNext) {
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(5, 1);
+    terminal.Show("$ versw");
+    terminal.PlaceCursor(5, 20);
+    terminal.Start(InScratch());
+
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    EXPECT_EQ(terminal.Row(5), "$ versw");
+    EXPECT_EQ(terminal.Row(6), kLine1);
+    EXPECT_EQ(terminal.Row(7), kLine2);
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+}
+
+TEST_F(ScreenTest, ALongerLineAtColumnOneWrapsAfterTheLastColumn) {
+    PtyTerminal terminal(25, 40);
+    terminal.PlaceCursor(3, 1);
+    terminal.Start(InScratch());
+
+    ASSERT_TRUE(terminal.WaitForText(kLine3.substr(40)));
+    EXPECT_EQ(terminal.Row(3), Trimmed(kLine1.substr(0, 40)));
+    EXPECT_EQ(terminal.Row(4), kLine1.substr(40));
+    EXPECT_EQ(terminal.Row(5), Trimmed(kLine2.substr(0, 40)));
+    EXPECT_EQ(terminal.Row(6), kLine2.substr(40));
+    EXPECT_EQ(terminal.Row(7), Trimmed(kLine3.substr(0, 40)));
+    EXPECT_EQ(terminal.Row(8), kLine3.substr(40));
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.Row(9), kLow);
+}
+
+TEST_F(ScreenTest, ALineBreakOnTheLastRowOfTheRegionScrollsItAlone) {
+    PtyTerminal terminal(10, 80);
+    FillRows(terminal, 10);
+    terminal.PlaceCursor(8, 1);
+    terminal.Start(InScratch());
+
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    // Line 1 on row 8, line 2 on row 9; the breaks after lines 2 and 3
+    // each scroll rows 1 to 9.
+    EXPECT_EQ(terminal.Row(1), "row 3");
+    EXPECT_EQ(terminal.Row(5), "row 7");
+    EXPECT_EQ(terminal.Row(6), kLine1);
+    EXPECT_EQ(terminal.Row(7), kLine2);
+    EXPECT_EQ(terminal.Row(8), kLine3);
+    EXPECT_EQ(terminal.Row(9), "");
+    EXPECT_EQ(terminal.Row(10), "row 10");
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.Row(8), kLow);
+    EXPECT_EQ(terminal.Row(10), "row 10");
+}
+
+struct PlainCase {
+    const char* name;
+    int rows;
+    const char* term;
+    Replies replies;
+};
+
+class PlainLineTest : public TerminalTest, public testing::WithParamInterface<PlainCase> {};
+
+// No escape sequences: each line is its text and CR LF at the cursor, in
+// the terminal's own colours, with the cursor never hidden.
+TEST_P(PlainLineTest, WritesPlainLinesAndLeavesNothingToUndo) {
+    const PlainCase& plain = GetParam();
+    PtyTerminal terminal(plain.rows, 80);
+    terminal.SetReplies(plain.replies);
+    terminal.PlaceCursor(1, 1);
+    Launch launch = InScratch();
+    launch.term = plain.term;
+    terminal.Start(launch);
+
+    if (plain.rows == 1) {
+        // Every line has scrolled away by now.
+        terminal.Pump(300);
+    } else {
+        ASSERT_TRUE(terminal.WaitForText(kLine3));
+    }
+    EXPECT_TRUE(terminal.CursorVisible());
+    if (plain.rows > 3) {
+        EXPECT_EQ(terminal.Row(1), kLine1);
+        EXPECT_EQ(terminal.Row(3), kLine3);
+        EXPECT_TRUE(InDefaultColours(terminal, 1));
+    }
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    if (plain.rows > 4) {
+        EXPECT_EQ(terminal.Row(4), kLow);
+    }
+    ExpectLeftAsFound(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PlainLineTest,
+    testing::Values(PlainCase{"NeverAnswers", 25, "xterm", Replies::drop},
+                    PlainCase{"Dumb", 25, "dumb", Replies::answer},
+                    PlainCase{"UnknownType", 25, "no-such-terminal", Replies::answer},
+                    PlainCase{"NoType", 25, "", Replies::answer},
+                    PlainCase{"OneRow", 1, "xterm", Replies::answer}),
+    [](const testing::TestParamInfo<PlainCase>& param) { return param.param.name; });
+
+TEST_F(ScreenTest, DumbTerminalIsNotAskedForItsPosition) {
+    PtyTerminal terminal(25, 80);
+    terminal.SetReplies(Replies::hold);
+    Launch launch = InScratch();
+    launch.term = "dumb";
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    EXPECT_FALSE(terminal.HoldsReply());
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+}
+
+TEST_F(ScreenTest, AReplyThatComesTooLateIsNoKey) {
+    PtyTerminal terminal(25, 80);
+    terminal.SetReplies(Replies::hold);
+    terminal.PlaceCursor(24, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.HoldsReply());
+    // Row 24, column 1: taken for a key, the reply would read as F3.
+    terminal.ReleaseReplies();
+    terminal.Pump(300);
+    EXPECT_TRUE(terminal.Running());
+    EXPECT_EQ(terminal.Screen().find(kNormal), std::string::npos);
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_NE(terminal.Screen().find(kLow), std::string::npos);
+    ExpectLeftAsFound(terminal);
+}
+
+TEST_F(ScreenTest, OnlyStandardOutputAtTheTerminalStillAddressesTheScreen) {
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(25, 1);
+    terminal.Show("bottom");
+    terminal.PlaceCursor(3, 1);
+    const std::string input =
+        directory_ + "/../" + std::string(basename(directory_.c_str())) + ".in";
+    FILE* file = fopen(input.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("l", file);
+    fclose(file);
+    Launch launch = InScratch();
+    launch.stdin_file = input;
+    terminal.Start(launch);
+
+    ASSERT_TRUE(terminal.WaitExit());
+    remove(input.c_str());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Row(3), kLine1);
+    EXPECT_EQ(terminal.Row(6), kLow);
+    EXPECT_TRUE(InNormalColours(terminal, 6, 1, static_cast<int>(kLow.size())));
+    EXPECT_EQ(terminal.Row(25), "bottom");
+    ExpectLeftAsFound(terminal);
+}
+
+}  // namespace

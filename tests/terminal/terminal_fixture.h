@@ -1,0 +1,100 @@
+// What the terminal tests share: versw's texts, a scratch directory for
+// each test, and the checks of a terminal left as it was found.
+#pragma once
+
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "pty_terminal.h"
+
+inline const std::string kLine1 =
+    "Press 'L' to run the low memory version of this mod or any other key to";
+inline const std::string kLine2 =
+    "run the normal version. The low memory version is best if you keep";
+inline const std::string kLine3 = "encountering game crashes, but it doesn't look quite as nifty.";
+inline const std::string kLow = "Running low memory version...";
+inline const std::string kNormal = "Running normal version...";
+inline const std::string kHitAnyKey = "Hit any key to return to system";
+
+constexpr int kLightGrey = 7;
+constexpr int kBlack = 0;
+
+class TerminalTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/versw-terminal-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        nftw(
+            directory_.c_str(),
+            [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+
+    Launch InScratch() const {
+        Launch launch;
+        launch.directory = directory_;
+        return launch;
+    }
+
+    // Rows 1 to `rows` hold "row N", as an earlier program left them.
+    static void FillRows(PtyTerminal& terminal, int rows) {
+        for (int row = 1; row <= rows; ++row) {
+            terminal.PlaceCursor(row, 1);
+            terminal.Show("row " + std::to_string(row));
+        }
+    }
+
+    static testing::AssertionResult InNormalColours(const PtyTerminal& terminal, int row, int first,
+                                                    int last) {
+        for (int column = first; column <= last; ++column) {
+            const CellLook cell = terminal.Cell(row, column);
+            if (cell.fg != kLightGrey || cell.bg != kBlack) {
+                return testing::AssertionFailure() << "row " << row << " column " << column
+                                                   << " has fg " << cell.fg << " bg " << cell.bg;
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    static testing::AssertionResult InDefaultColours(const PtyTerminal& terminal, int row) {
+        for (int column = 1; column <= terminal.columns(); ++column) {
+            const CellLook cell = terminal.Cell(row, column);
+            if (!cell.default_fg || !cell.default_bg) {
+                return testing::AssertionFailure()
+                       << "row " << row << " column " << column << " is coloured";
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // The settings as found, nothing of a key left behind, the cursor shown.
+    static void ExpectLeftAsFound(const PtyTerminal& terminal) {
+        EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+        EXPECT_EQ(terminal.QueuedInput(), 0);
+        EXPECT_TRUE(terminal.CursorVisible());
+    }
+
+    // A line feed on the bottom row scrolls the whole screen again only
+    // when the scrolling region was put back.
+    static bool WholeScreenScrolls(PtyTerminal& terminal) {
+        terminal.PlaceCursor(terminal.rows(), 1);
+        terminal.Show("\x1b[2Kprobe\n");
+        return terminal.Row(terminal.rows() - 1) == "probe";
+    }
+
+    std::string directory_;
+};
+
+// The text as a row shows it: trailing blanks dropped.
+inline std::string Trimmed(const std::string& text) {
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
