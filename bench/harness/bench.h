@@ -71,6 +71,7 @@ const char* fmt_ms(double ns);
 const char* fmt_mib(double kib);
 const char* fmt_ratio(double ratio);
 const char* fmt_kib_size(long long bytes);
+const char* fmt_count(long count);
 enum mark judge_at_most(double value, double limit);
 enum mark judge_below(double value, double limit);
 

@@ -80,9 +80,10 @@ static void run_round(struct growth* g) {
 
 static void print_figures(const struct growth* g) {
     char exact_label[96], other_label[96], note[96];
-    snprintf(exact_label, sizeof exact_label, "%ld other files, exact name", g->other_files);
-    snprintf(other_label, sizeof other_label, "%ld other files, name only as %s", g->other_files,
-             other_case_name);
+    snprintf(exact_label, sizeof exact_label, "%s other files, exact name",
+             fmt_count(g->other_files));
+    snprintf(other_label, sizeof other_label, "%s other files, name only as %s",
+             fmt_count(g->other_files), other_case_name);
     table_row("100-byte file, empty directory", fmt_ms(series_median(&g->wall[SMALL])), "",
               MARK_NONE);
     table_row("1 GiB sparse file", fmt_ms(series_median(&g->wall[SPARSE])), "", MARK_NONE);
@@ -107,7 +108,10 @@ void measure_growth(const struct bench_config* c) {
     g.c = c;
     g.other_files = c->short_mode ? 1000 : 100000;
     int rounds = c->short_mode ? 3 : 31;
-    table_section("3 growth: whole redirected run, against the small case of the same round");
+    char title[128];
+    snprintf(title, sizeof title,
+             "3 growth: whole redirected run against the small case, %d rounds", rounds);
+    table_section(title);
     if (set_up(&g) != 0) {
         table_note("could not set up the directories: not measured");
         return;

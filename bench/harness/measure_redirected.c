@@ -81,7 +81,11 @@ static void print_figures(const struct figures* f) {
 void measure_redirected(const struct bench_config* c) {
     static struct figures f;
     int rounds = c->short_mode ? 5 : 51;
-    table_section("1 whole run, both streams redirected (\"l\", 100-byte maphead.vrx)");
+    char title[128];
+    snprintf(title, sizeof title,
+             "1 whole run, both streams redirected (\"l\", 100-byte maphead.vrx), %d rounds",
+             rounds);
+    table_section(title);
     check_contenders(c);
     struct run_result warm;
     for (int who = 0; who < CONTENDERS; who++) run_one(c, who, &warm);

@@ -70,7 +70,11 @@ void measure_terminal(const struct bench_config* c) {
     int rounds = c->short_mode ? 3 : 21;
     int waited_rounds = c->short_mode ? 1 : 5;
     int64_t wait_ns = c->short_mode ? 500000000 : 3000000000LL;
-    table_section("2 at a pseudo-terminal that answers the cursor position query at once");
+    char title[160];
+    snprintf(title, sizeof title,
+             "2 at a pseudo-terminal answering the cursor position query at once, %d + %d rounds",
+             rounds, waited_rounds);
+    table_section(title);
     if (!pty_available()) {
         table_note("no pseudo-terminal on this machine: not measured");
         return;

@@ -45,3 +45,17 @@ enum mark judge_at_most(double value, double limit) {
 enum mark judge_below(double value, double limit) {
     return value < limit ? MARK_MET : MARK_MISSED;
 }
+
+/* 100000 as "100,000" */
+const char* fmt_count(long count) {
+    static char out[32];
+    char digits[24];
+    int n = snprintf(digits, sizeof digits, "%ld", count);
+    size_t at = 0;
+    for (int i = 0; i < n; i++) {
+        if (i > 0 && (n - i) % 3 == 0) out[at++] = ',';
+        out[at++] = digits[i];
+    }
+    out[at] = 0;
+    return out;
+}
