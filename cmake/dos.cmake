@@ -1,22 +1,23 @@
 # VERSW.COM: the core and the DOS host, compiled by the machine's own g++ as
 # 16-bit code for a 386 and linked into a flat tiny-model image. The objects
 # are made by custom commands so that no flag of the Linux build (sanitizers,
-# -O levels, CXXFLAGS) reaches them.
+# -O levels, CXXFLAGS) reaches them. Link-time optimisation across the whole
+# program keeps the image small.
 
 set(VERSW_DOS_DIR ${CMAKE_SOURCE_DIR}/src/runtime/dos)
 set(VERSW_DOS_OBJECT_DIR ${CMAKE_BINARY_DIR}/dos-objects)
 set(VERSW_DOS_LINKER_SCRIPT ${VERSW_DOS_DIR}/dos.ld)
 
-find_program(VERSW_DOS_LD NAMES ld REQUIRED)
+find_program(VERSW_DOS_OBJCOPY NAMES objcopy REQUIRED)
 
-set(VERSW_DOS_CXX_FLAGS
-  -m16 -march=i386 -Os -std=c++17
+# The code generation flags, the same at compile and at link time.
+set(VERSW_DOS_CODE_FLAGS
+  -m16 -march=i386 -Oz -malign-data=abi -mregparm=3 -mpreferred-stack-boundary=2
   -ffreestanding -fno-exceptions -fno-rtti -nostdlib
   -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-pic -fno-pie -fno-stack-protector -fno-threadsafe-statics
-  -mregparm=3 -mpreferred-stack-boundary=2
-  -ffunction-sections -fdata-sections
-  -I${CMAKE_SOURCE_DIR}/src
+  -ffunction-sections -fdata-sections)
+set(VERSW_DOS_CXX_FLAGS -std=c++17 ${VERSW_DOS_CODE_FLAGS} -I${CMAKE_SOURCE_DIR}/src
   ${VERSW_WARNINGS})
 
 set(VERSW_DOS_HOST_SOURCES
@@ -37,8 +38,11 @@ function(versw_dos_object program source out_var)
   set(input ${CMAKE_SOURCE_DIR}/${source})
   if(source MATCHES "\\.S$")
     set(flags -m16 -march=i386)
-  else()
+  elseif(source MATCHES "memory_functions")
+    # Calls of these that the compiler makes late must find plain objects.
     set(flags ${VERSW_DOS_CXX_FLAGS})
+  else()
+    set(flags ${VERSW_DOS_CXX_FLAGS} -flto)
   endif()
   add_custom_command(
     OUTPUT ${object}
@@ -59,12 +63,14 @@ function(versw_dos_program name)
     versw_dos_object(${name} ${source} object)
     list(APPEND objects ${object})
   endforeach()
-  list(REMOVE_DUPLICATES objects)
   set(output ${CMAKE_BINARY_DIR}/${name})
+  set(elf ${VERSW_DOS_OBJECT_DIR}/${name}.elf)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${VERSW_DOS_LD} -m elf_i386 -nostdlib --gc-sections
-            -T ${VERSW_DOS_LINKER_SCRIPT} -Map ${output}.map -o ${output} ${objects}
+    COMMAND ${CMAKE_CXX_COMPILER} ${VERSW_DOS_CODE_FLAGS} -flto -static -no-pie
+            -Wl,-m,elf_i386 -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,--build-id=none
+            -Wl,-T,${VERSW_DOS_LINKER_SCRIPT} -Wl,-Map,${output}.map -o ${elf} ${objects}
+    COMMAND ${VERSW_DOS_OBJCOPY} -O binary ${elf} ${output}
     DEPENDS ${objects} ${VERSW_DOS_LINKER_SCRIPT}
     COMMENT "DOS: linking ${name}"
     VERBATIM)

@@ -1,7 +1,8 @@
 /* Tiny-model DOS program: one flat image loaded at offset 100h of its
    segment, code first, then constants and data; the uninitialised data and
-   the stack follow the image in memory. */
-OUTPUT_FORMAT(binary)
+   the stack follow the image in memory. The link makes an ELF file (so that
+   unused sections can be dropped); objcopy turns it into the flat image. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 

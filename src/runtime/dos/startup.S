@@ -177,6 +177,8 @@ versw_critical_error_handler:
         mov     $3, %al                 // neither: fail all the same
 2:      iret
 
+        .section .note.GNU-stack, "", @progbits
+
         .data
         .globl  versw_dos_memory_ok_early
 versw_dos_memory_ok_early:
