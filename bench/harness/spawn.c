@@ -2,6 +2,8 @@
  * fork (not vfork or posix_spawn) so that the child's peak resident memory
  * starts from its own small copy and not from the harness's. */
 #include <errno.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,11 +21,30 @@ static int64_t rusage_cpu_ns(const struct rusage* ru) {
            ((int64_t)ru->ru_utime.tv_usec + ru->ru_stime.tv_usec) * 1000;
 }
 
+/* A run that hangs is ended after run_limit_s, and counts as failed. */
+static const unsigned run_limit_s = 10;
+static volatile sig_atomic_t run_overdue;
+
+static void note_overdue(int signal_number) {
+    (void)signal_number;
+    run_overdue = 1;
+}
+
+static void arm_run_limit(void) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = note_overdue; /* no SA_RESTART: wait4 returns EINTR */
+    sigaction(SIGALRM, &action, NULL);
+    run_overdue = 0;
+    alarm(run_limit_s);
+}
+
 int wait_child(int pid, int64_t started, struct run_result* out) {
     int status = 0;
     struct rusage ru;
     while (wait4(pid, &status, 0, &ru) < 0) {
         if (errno != EINTR) return -1;
+        if (run_overdue) kill(pid, SIGKILL);
     }
     out->wall_ns = now_ns() - started;
     out->cpu_ns = rusage_cpu_ns(&ru);
@@ -35,6 +56,7 @@ int wait_child(int pid, int64_t started, struct run_result* out) {
 int run_redirected(const char* const argv[], const char* dir, int in_fd, int out_fd,
                    struct run_result* out) {
     if (lseek(in_fd, 0, SEEK_SET) < 0) return -1;
+    arm_run_limit();
     int64_t started = now_ns();
     pid_t pid = fork();
     if (pid < 0) return -1;
@@ -44,5 +66,7 @@ int run_redirected(const char* const argv[], const char* dir, int in_fd, int out
         execve(argv[0], (char* const*)argv, environ);
         _exit(127);
     }
-    return wait_child(pid, started, out);
+    int rc = wait_child(pid, started, out);
+    alarm(0);
+    return rc;
 }
