@@ -1,0 +1,290 @@
+// The key table through the decoder: the bytes that an xterm sends for a
+// key, fed one at a time, and the key strings they give.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/posix/key_decoder.h"
+#include "runtime/posix/key_table.h"
+
+namespace {
+
+using versw::KeyString;
+using versw::posix::Decoded;
+using versw::posix::KeyDecoder;
+
+std::string Show(const KeyString& key) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "[";
+    for (uint8_t i = 0; i < key.length; ++i) {
+        if (i > 0) out += ' ';
+        out += digits[key.bytes[i] >> 4];
+        out += digits[key.bytes[i] & 0xF];
+    }
+    return out + "]";
+}
+
+std::string Show(const std::vector<KeyString>& keys) {
+    std::string out;
+    for (const KeyString& key : keys) out += Show(key);
+    return out;
+}
+
+KeyString Char(uint8_t code) {
+    return versw::char_key(code);
+}
+KeyString Ext(uint8_t code) {
+    return versw::extended_key(code);
+}
+KeyString None() {
+    return versw::empty_key();
+}
+
+// Every key that the bytes make; a sequence still incomplete at the end is
+// ended as the escape wait would end it.
+std::vector<KeyString> Decode(KeyDecoder& decoder, const std::string& bytes) {
+    std::vector<KeyString> keys;
+    KeyString key{};
+    for (char byte : bytes) {
+        decoder.push(static_cast<uint8_t>(byte));
+        while (decoder.next(&key) == Decoded::key) keys.push_back(key);
+    }
+    if (decoder.holds_bytes()) keys.push_back(decoder.force());
+    while (decoder.next(&key) == Decoded::key) keys.push_back(key);
+    return keys;
+}
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyString> keys;
+};
+
+const KeyCase kCases[] = {
+    // Characters and control keys.
+    {"Letter", "l", {Char('l')}},
+    {"ShiftedLetter", "L", {Char('L')}},
+    {"Space", " ", {Char(' ')}},
+    {"CtrlA", "\x01", {Char(1)}},
+    {"CtrlC", "\x03", {Char(3)}},
+    {"CtrlS", "\x13", {Char(19)}},
+    {"CtrlZ", "\x1a", {Char(26)}},
+    {"CtrlBackslash", "\x1c", {Char(28)}},
+    {"CtrlUnderscore", "\x1f", {Char(31)}},
+    {"Enter", "\r", {Char(13)}},
+    {"Tab", "\t", {Char(9)}},
+    {"BackspaceAsDel", "\x7f", {Char(8)}},
+    {"BackspaceAsCtrlH", "\x08", {Char(8)}},
+    {"EscapeAlone", "\x1b", {Char(27)}},
+    {"CtrlSpace", std::string(1, '\0'), {Ext(0x03)}},
+    {"ShiftTab", "\x1b[Z", {Ext(0x0F)}},
+    // Characters outside ASCII, as UTF-8, by their PC code.
+    {"EAcute", "\xc3\xa9", {Char(0x82)}},
+    {"SharpS", "\xc3\x9f", {Char(0xE1)}},
+    {"SuperscriptTwo", "\xc2\xb2", {Char(0xFD)}},
+    {"FullBlock", "\xe2\x96\x88", {Char(0xDB)}},
+    {"EuroHasNoPlace", "\xe2\x82\xac", {None()}},
+    {"InvalidUtf8", "\xff", {None()}},
+    // Alt with letters, digits, minus and equals.
+    {"AltL", "\x1bl", {Ext(0x26)}},
+    {"AltShiftL", "\x1bL", {Ext(0x26)}},
+    {"AltQ", "\x1bq", {Ext(0x10)}},
+    {"AltP", "\x1bp", {Ext(0x19)}},
+    {"AltA",
+     "\x1b"
+     "a",
+     {Ext(0x1E)}},
+    {"AltZ", "\x1bz", {Ext(0x2C)}},
+    {"AltM", "\x1bm", {Ext(0x32)}},
+    {"AltO", "\x1bO", {Ext(0x18)}},
+    {"Alt1",
+     "\x1b"
+     "1",
+     {Ext(0x78)}},
+    {"Alt0",
+     "\x1b"
+     "0",
+     {Ext(0x81)}},
+    {"AltMinus", "\x1b-", {Ext(0x82)}},
+    {"AltEquals", "\x1b=", {Ext(0x83)}},
+    {"AltExclamation", "\x1b!", {None()}},
+    {"AltBackspace", "\x1b\x7f", {None()}},
+    {"AltEnter", "\x1b\r", {None()}},
+    {"AltEscape", "\x1b\x1b", {None()}},
+    {"CtrlAltA", "\x1b\x01", {None()}},
+    // Function keys, alone and with one modifier.
+    {"F1", "\x1bOP", {Ext(0x3B)}},
+    {"F4", "\x1bOS", {Ext(0x3E)}},
+    {"F5", "\x1b[15~", {Ext(0x3F)}},
+    {"F10", "\x1b[21~", {Ext(0x44)}},
+    {"F11", "\x1b[23~", {Ext(0x85)}},
+    {"F12", "\x1b[24~", {Ext(0x86)}},
+    {"ShiftF1", "\x1b[1;2P", {Ext(0x54)}},
+    {"ShiftF3", "\x1b[1;2R", {Ext(0x56)}},
+    {"ShiftF10", "\x1b[21;2~", {Ext(0x5D)}},
+    {"ShiftF11", "\x1b[23;2~", {Ext(0x87)}},
+    {"ShiftF12", "\x1b[24;2~", {Ext(0x88)}},
+    {"CtrlF1", "\x1b[1;5P", {Ext(0x5E)}},
+    {"CtrlF10", "\x1b[21;5~", {Ext(0x67)}},
+    {"CtrlF11", "\x1b[23;5~", {Ext(0x89)}},
+    {"CtrlF12", "\x1b[24;5~", {Ext(0x8A)}},
+    {"AltF1", "\x1b[1;3P", {Ext(0x68)}},
+    {"AltF10", "\x1b[21;3~", {Ext(0x71)}},
+    {"AltF11", "\x1b[23;3~", {Ext(0x8B)}},
+    {"AltF12", "\x1b[24;3~", {Ext(0x8C)}},
+    {"CtrlShiftF1", "\x1b[1;6P", {None()}},
+    {"AltShiftF5", "\x1b[15;4~", {None()}},
+    // Cursor and editing keys; Shift makes no difference.
+    {"Up", "\x1b[A", {Ext(0x48)}},
+    {"UpInApplicationMode", "\x1bOA", {Ext(0x48)}},
+    {"Down", "\x1b[B", {Ext(0x50)}},
+    {"Left", "\x1b[D", {Ext(0x4B)}},
+    {"Right", "\x1b[C", {Ext(0x4D)}},
+    {"Home", "\x1b[H", {Ext(0x47)}},
+    {"End", "\x1b[F", {Ext(0x4F)}},
+    {"HomeOfTheVt220Keypad", "\x1b[1~", {Ext(0x47)}},
+    {"EndOfTheVt220Keypad", "\x1b[4~", {Ext(0x4F)}},
+    {"PageUp", "\x1b[5~", {Ext(0x49)}},
+    {"PageDown", "\x1b[6~", {Ext(0x51)}},
+    {"Insert", "\x1b[2~", {Ext(0x52)}},
+    {"Delete", "\x1b[3~", {Ext(0x53)}},
+    {"ShiftUp", "\x1b[1;2A", {Ext(0x48)}},
+    {"ShiftDelete", "\x1b[3;2~", {Ext(0x53)}},
+    {"CtrlLeft", "\x1b[1;5D", {Ext(0x73)}},
+    {"CtrlRight", "\x1b[1;5C", {Ext(0x74)}},
+    {"CtrlEnd", "\x1b[1;5F", {Ext(0x75)}},
+    {"CtrlPageDown", "\x1b[6;5~", {Ext(0x76)}},
+    {"CtrlHome", "\x1b[1;5H", {Ext(0x77)}},
+    {"CtrlPageUp", "\x1b[5;5~", {Ext(0x84)}},
+    {"CtrlShiftLeft", "\x1b[1;6D", {Ext(0x73)}},
+    {"CtrlUp", "\x1b[1;5A", {None()}},
+    {"CtrlDown", "\x1b[1;5B", {None()}},
+    {"CtrlInsert", "\x1b[2;5~", {None()}},
+    {"CtrlDelete", "\x1b[3;5~", {None()}},
+    {"AltUp", "\x1b[1;3A", {None()}},
+    {"KeypadCentre", "\x1b[E", {None()}},
+    {"KeypadCentreInApplicationMode", "\x1bOE", {None()}},
+    {"KeypadEnter", "\x1bOM", {Char(13)}},
+    // Anything else the terminal sends is discarded whole.
+    {"MouseClick", "\x1b[<0;12;5M", {None()}},
+    {"MouseRelease", "\x1b[<0;12;5m", {None()}},
+    {"OldMouseClick", "\x1b[M !!", {None()}},
+    {"FocusIn", "\x1b[I", {None()}},
+    {"UnknownSequence", "\x1b[99x", {None()}},
+    {"SequenceCutOff", "\x1b[1;", {None()}},
+    // Several keys in a row stay apart.
+    {"KeysInARow",
+     "ab\x1b[Al\x1bOP\x03",
+     {Char('a'), Char('b'), Ext(0x48), Char('l'), Ext(0x3B), Char(3)}},
+};
+
+class KeyTableTest : public testing::TestWithParam<KeyCase> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(decoder_.open("xterm")); }
+    KeyDecoder decoder_;
+};
+
+TEST_P(KeyTableTest, GivesTheKeyStrings) {
+    const std::vector<KeyString> keys = Decode(decoder_, GetParam().bytes);
+    EXPECT_EQ(Show(keys), Show(GetParam().keys));
+    EXPECT_FALSE(decoder_.holds_bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Xterm, KeyTableTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<KeyCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(KeyDecoderTest, TakesNoMoreBytesThanOneKey) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    KeyString key{};
+    const std::string up = "\x1b[A";
+    for (size_t i = 0; i + 1 < up.size(); ++i) {
+        decoder.push(static_cast<uint8_t>(up[i]));
+        EXPECT_EQ(decoder.next(&key), Decoded::incomplete);
+    }
+    decoder.push(static_cast<uint8_t>(up.back()));
+    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    EXPECT_EQ(Show(key), Show(Ext(0x48)));
+    EXPECT_EQ(decoder.next(&key), Decoded::nothing);
+}
+
+TEST(KeyDecoderTest, DropsOneLatePositionReplyThenSeesF3Again) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    // Row 24, column 1 reads like F3 without modifiers.
+    EXPECT_EQ(Show(Decode(decoder, "\x1b[24;1R")), Show(Ext(0x3D)));
+    decoder.expect_position_reply();
+    EXPECT_EQ(Show(Decode(decoder, "l\x1b[A\x1b[24;1R")), Show({Char('l'), Ext(0x48), None()}));
+    EXPECT_EQ(Show(Decode(decoder, "\x1b[24;1R")), Show(Ext(0x3D)));
+}
+
+TEST(KeyDecoderTest, DiscardForgetsAnIncompleteSequence) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    decoder.push(0x1B);
+    decoder.push('[');
+    EXPECT_TRUE(decoder.holds_bytes());
+    decoder.discard();
+    EXPECT_FALSE(decoder.holds_bytes());
+    EXPECT_EQ(Show(Decode(decoder, "l")), Show(Char('l')));
+}
+
+TEST(KeyDecoderTest, ATerminalWithoutTerminfoStillGivesTheCommonKeys) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("no-such-terminal"));
+    EXPECT_EQ(Show(Decode(decoder, "\x1b[A\x1bOP\x1b[1;2P\x1b[24;5~l")),
+              Show({Ext(0x48), Ext(0x3B), Ext(0x54), Ext(0x8A), Char('l')}));
+}
+
+TEST(KeyDecoderTest, AnOverlongSequenceGivesOnlyKeysTheTableAllows) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    const std::string bytes = "\x1b[" + std::string(300, '1') + "~l";
+    for (const KeyString& key : Decode(decoder, bytes)) {
+        EXPECT_TRUE(key.length == 0 || (key.length == 1 && key.bytes[0] != 0) ||
+                    (key.length == 2 && key.bytes[0] == 0))
+            << Show(key);
+    }
+    EXPECT_FALSE(decoder.holds_bytes());
+}
+
+// Terminfo names modified function keys as F13 and up, twelve to a
+// modifier; ANSI sequences give F1 to F12 with the modifier itself.
+struct FunctionCase {
+    int number;
+    int modifiers;
+    KeyString key;
+};
+
+TEST(FunctionKeyTest, MapsFunctionKeyNumbersBackToModifiers) {
+    const FunctionCase cases[] = {
+        {13, 0, Ext(0x54)},
+        {22, 0, Ext(0x5D)},
+        {23, 0, Ext(0x87)},
+        {24, 0, Ext(0x88)},
+        {25, 0, Ext(0x5E)},
+        {36, 0, Ext(0x8A)},
+        {37, 0, None()},
+        {49, 0, Ext(0x68)},
+        {60, 0, Ext(0x8C)},
+        {61, 0, None()},
+        {73, 0, None()},
+        {0, 0, None()},
+        {1, TERMKEY_KEYMOD_SHIFT, Ext(0x54)},
+        {13, TERMKEY_KEYMOD_SHIFT, None()},
+        {1, TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_ALT, None()},
+    };
+    for (const FunctionCase& c : cases) {
+        TermKeyKey key{};
+        key.type = TERMKEY_TYPE_FUNCTION;
+        key.code.number = c.number;
+        key.modifiers = c.modifiers;
+        EXPECT_EQ(Show(versw::posix::key_string_for(key)), Show(c.key))
+            << "F" << c.number << " modifiers " << c.modifiers;
+    }
+}
+
+}  // namespace
