@@ -69,8 +69,19 @@ static int set_up(struct bench_config* c, const char* tmp, char* root, size_t ro
     return write_map_header(c->small_dir, "maphead.vrx", 100);
 }
 
+/* With standard input closed (as under some CI runners), the key file would
+ * get descriptor 0, and dup2 onto itself would keep its close-on-exec flag:
+ * the children would start without input. Keep 0 to 2 taken. */
+static void occupy_standard_descriptors(void) {
+    int fd;
+    while ((fd = open("/dev/null", O_RDWR)) >= 0 && fd <= 2) {
+    }
+    if (fd > 2) close(fd);
+}
+
 int main(int argc, char** argv) {
     static struct bench_config c;
+    occupy_standard_descriptors();
     const char* tmp = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
     if (parse_options(argc, argv, &c, &tmp) != 0) {
         fputs(usage, stderr);
