@@ -51,7 +51,7 @@ static void print_header(const struct bench_config* c) {
     printf("Each figure is the median over repeated rounds; each ratio is taken within one\n");
     printf("round, then its median. Peak RSS is ru_maxrss from wait4. A miss is reported,\n");
     printf("never an error.\n");
-    printf("\n  %-48s %12s  %-12s %s\n", "measure", "median", "target", "");
+    printf("\n  %-48s %12s  %s\n", "measure", "median", "target");
 }
 
 static int set_up(struct bench_config* c, const char* tmp, char* root, size_t root_size) {

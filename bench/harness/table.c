@@ -10,7 +10,13 @@ void table_section(const char* title) {
 }
 
 void table_row(const char* label, const char* figure, const char* target, enum mark mark) {
-    printf("  %-48s %12s  %-12s %s\n", label, figure, target, mark_names[mark]);
+    char line[160];
+    int n = snprintf(line, sizeof line, "  %-48s %12s  %-12s %s", label, figure, target,
+                     mark_names[mark]);
+    if (n < 0) return;
+    size_t end = (size_t)n < sizeof line ? (size_t)n : sizeof line - 1;
+    while (end > 0 && line[end - 1] == ' ') end--;
+    printf("%.*s\n", (int)end, line);
 }
 
 void table_note(const char* text) {
