@@ -55,30 +55,66 @@ function(versw_dos_object program source out_var)
   set(${out_var} ${object} PARENT_SCOPE)
 endfunction()
 
-# versw_dos_program(<NAME.COM> <sources...>): links the start-up code and
-# the given sources into ${CMAKE_BINARY_DIR}/<NAME.COM>.
+# The packer: a tool of the build machine, and the 8086 stub that unpacks
+# a packed program when it starts.
+add_executable(versw_pack_com src/runtime/dos/pack/pack_com.cpp)
+target_compile_options(versw_pack_com PRIVATE ${VERSW_WARNINGS})
+set(VERSW_DOS_STUB ${VERSW_DOS_OBJECT_DIR}/unpack_stub.bin)
+add_custom_command(
+  OUTPUT ${VERSW_DOS_STUB}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VERSW_DOS_OBJECT_DIR}
+  COMMAND ${CMAKE_CXX_COMPILER} -m16 -c ${VERSW_DOS_DIR}/pack/unpack_stub.S
+          -o ${VERSW_DOS_OBJECT_DIR}/unpack_stub.o
+  COMMAND ${CMAKE_CXX_COMPILER} -m16 -nostdlib -static -no-pie -Wl,-m,elf_i386
+          -Wl,-Ttext=0x100 -Wl,-e,_start -Wl,--build-id=none
+          -o ${VERSW_DOS_OBJECT_DIR}/unpack_stub.elf ${VERSW_DOS_OBJECT_DIR}/unpack_stub.o
+  COMMAND ${VERSW_DOS_OBJCOPY} -O binary -j .text ${VERSW_DOS_OBJECT_DIR}/unpack_stub.elf
+          ${VERSW_DOS_STUB}
+  DEPENDS ${VERSW_DOS_DIR}/pack/unpack_stub.S
+  COMMENT "DOS: assembling the unpacking stub"
+  VERBATIM)
+
+# versw_dos_program(<NAME.COM> [PACKED] <sources...>): links the start-up
+# code and the given sources into ${CMAKE_BINARY_DIR}/<NAME.COM>; PACKED
+# puts the image behind the unpacking stub.
 function(versw_dos_program name)
+  cmake_parse_arguments(PROGRAM "PACKED" "" "" ${ARGN})
   set(objects)
-  foreach(source src/runtime/dos/startup.S ${ARGN})
+  foreach(source src/runtime/dos/startup.S ${PROGRAM_UNPARSED_ARGUMENTS})
     versw_dos_object(${name} ${source} object)
     list(APPEND objects ${object})
   endforeach()
   set(output ${CMAKE_BINARY_DIR}/${name})
   set(elf ${VERSW_DOS_OBJECT_DIR}/${name}.elf)
+  set(image ${VERSW_DOS_OBJECT_DIR}/${name}.image)
   add_custom_command(
-    OUTPUT ${output}
+    OUTPUT ${image}
     COMMAND ${CMAKE_CXX_COMPILER} ${VERSW_DOS_CODE_FLAGS} -flto -static -no-pie
             -Wl,-m,elf_i386 -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,--build-id=none
-            -Wl,-T,${VERSW_DOS_LINKER_SCRIPT} -Wl,-Map,${output}.map -o ${elf} ${objects}
-    COMMAND ${VERSW_DOS_OBJCOPY} -O binary ${elf} ${output}
+            -Wl,-T,${VERSW_DOS_LINKER_SCRIPT} -Wl,-Map,${elf}.map -o ${elf} ${objects}
+    COMMAND ${VERSW_DOS_OBJCOPY} -O binary ${elf} ${image}
     DEPENDS ${objects} ${VERSW_DOS_LINKER_SCRIPT}
     COMMENT "DOS: linking ${name}"
     VERBATIM)
+  if(PROGRAM_PACKED)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND versw_pack_com ${VERSW_DOS_STUB} ${image} ${output}
+      DEPENDS versw_pack_com ${VERSW_DOS_STUB} ${image}
+      COMMENT "DOS: packing ${name}"
+      VERBATIM)
+  else()
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E copy ${image} ${output}
+      DEPENDS ${image}
+      VERBATIM)
+  endif()
   string(REPLACE "." "_" target ${name})
   add_custom_target(dos_${target} ALL DEPENDS ${output})
 endfunction()
 
-versw_dos_program(VERSW.COM ${VERSW_CORE_SOURCES} ${VERSW_DOS_HOST_SOURCES})
+versw_dos_program(VERSW.COM PACKED ${VERSW_CORE_SOURCES} ${VERSW_DOS_HOST_SOURCES})
 
 # The test helper, built the same way, without the core.
 versw_dos_program(DOSTEST.COM tests/dos/helper/dostest.cpp src/runtime/dos/int_call.cpp
