@@ -90,10 +90,10 @@ TEST_F(DosErrors, ReportOnTheScreenWithRedirectedInputAwaitsNoKey) {
     std::string log;
     ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
     const std::string dump = dos.get("SCREEN.DAT").value_or("");
-    ASSERT_GE(dump.size(), 8u + 25 * 160);
+    ASSERT_GE(dump.size(), 12u + 25 * 160);
     std::string rows[25];
     for (size_t r = 0; r < 25; ++r) {
-        for (size_t c = 0; c < 80; ++c) rows[r] += dump[8 + (r * 80 + c) * 2];
+        for (size_t c = 0; c < 80; ++c) rows[r] += dump[12 + (r * 80 + c) * 2];
         rows[r].erase(rows[r].find_last_not_of(' ') + 1);
     }
     EXPECT_EQ(rows[0], kPromptLines[0]);

@@ -3,6 +3,7 @@
 // against a model of the screen rules.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,16 +81,20 @@ struct ScreenModel {
     }
 };
 
+// SCREEN.DAT as DOSTEST D writes it.
 struct Dump {
     int columns, rows, cursor_row, cursor_column, shape_start, shape_end;
+    int break_checking, keys_waiting;
     std::vector<Cell> cells;
 };
 
+constexpr size_t kDumpHeader = 12;
+
 bool parse_dump(const std::string& bytes, Dump* dump) {
-    if (bytes.size() < 8) return false;
+    if (bytes.size() < kDumpHeader) return false;
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    *dump = Dump{byte(0), byte(1), byte(2), byte(3), byte(4), byte(5), {}};
-    for (size_t i = 8; i + 1 < bytes.size(); i += 2)
+    *dump = Dump{byte(0), byte(1), byte(2), byte(3), byte(4), byte(5), byte(8), byte(9), {}};
+    for (size_t i = kDumpHeader; i + 1 < bytes.size(); i += 2)
         dump->cells.push_back(Cell{byte(i), byte(i + 1)});
     return true;
 }
@@ -161,6 +166,7 @@ TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
     EXPECT_EQ(dump.cursor_row, model.row);
     EXPECT_EQ(dump.cursor_column, model.column);
     EXPECT_EQ(dump.shape_start << 8 | dump.shape_end, c.expected_shape);
+    EXPECT_EQ(dump.keys_waiting, 0);
     EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
               Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
     EXPECT_TRUE(dos.errorlevel_was(0));
@@ -179,5 +185,87 @@ INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ScreenCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
+
+class ScreenEdge : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+    // Runs the lines, records ERRORLEVEL, runs the lines after, then DOSTEST D.
+    Dump run_and_dump(DosboxSession& dos, std::vector<std::string> lines, int errorlevel,
+                      const std::vector<std::string>& after = {}) {
+        for (const std::string& line : DosboxSession::record_errorlevel(errorlevel)) {
+            lines.push_back(line);
+        }
+        lines.insert(lines.end(), after.begin(), after.end());
+        lines.push_back("DOSTEST D");
+        std::string log;
+        EXPECT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
+        Dump dump{};
+        EXPECT_TRUE(parse_dump(dos.get("SCREEN.DAT").value_or(""), &dump));
+        EXPECT_TRUE(dos.errorlevel_was(errorlevel));
+        return dump;
+    }
+};
+
+TEST_F(ScreenEdge, RedirectedOutputLeavesTheScreenAndCursorAlone) {
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    const Dump dump = run_and_dump(
+        dos, {"DOSTEST F", "DOSTEST C 07 21", "DOSTEST S 0507", "VERSW < KEY > OUT"}, 0);
+    const ScreenModel untouched(7, 0x21);
+    ASSERT_EQ(dump.cells.size(), untouched.cells.size());
+    for (int r = 0; r < kRows; ++r) {
+        EXPECT_EQ(row_text(dump.cells, r), row_text(untouched.cells, r)) << "row " << r + 1;
+    }
+    EXPECT_EQ(dump.cursor_row, 7);
+    EXPECT_EQ(dump.cursor_column, 0x21);
+    EXPECT_EQ(dump.shape_start << 8 | dump.shape_end, 0x0507);
+    EXPECT_EQ(dos.get("OUT"), kPrompt + kLowLine);
+}
+
+class BreakSetting : public ScreenEdge, public testing::WithParamInterface<int> {};
+
+TEST_P(BreakSetting, IsPutBackAfterTheRun) {
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    const Dump dump = run_and_dump(
+        dos, {"DOSTEST B " + std::to_string(GetParam()), "DOSTEST K 266C", "VERSW"}, 0);
+    EXPECT_EQ(dump.break_checking, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, BreakSetting, testing::Values(0, 1));
+
+// The report at the console, then the return prompt: the key typed ahead
+// for it is discarded, and a key that comes later (from a resident helper
+// a second after the start) answers it.
+TEST_F(ScreenEdge, ReturnPromptDiscardsKeysTypedAheadAndTakesTheNextOne) {
+    DosboxSession dos;
+    dos.make_directory("MAPHEAD.VRX");
+    const Dump dump = run_and_dump(
+        dos, {"cls", "DOSTEST K 266C 2C7A", "DOSTEST T 1579 12", "VERSW"}, 75, {"DOSTEST W 24"});
+    ASSERT_EQ(dump.cells.size(), static_cast<size_t>(kRows * kColumns));
+    std::vector<std::string> rows;
+    for (int r = 0; r < kRows; ++r) {
+        std::string text;
+        for (int c = 0; c < kColumns; ++c) {
+            text += static_cast<char>(dump.cells[static_cast<size_t>(r * kColumns + c)].character);
+        }
+        rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+    }
+    EXPECT_EQ(rows[0], kPromptLines[0]);
+    EXPECT_EQ(rows[2], kPromptLines[2]);
+    EXPECT_EQ(rows[3], "");
+    EXPECT_TRUE(
+        std::regex_match(rows[4], std::regex("Path/File access error in module VERSW    at address "
+                                             "[0-9A-F]{4}:[0-9A-F]{4}")))
+        << rows[4];
+    EXPECT_EQ(rows[5], "");
+    EXPECT_EQ(rows[6], "Hit any key to return to system");
+    EXPECT_EQ(rows[7], "");
+    EXPECT_EQ(dump.cursor_row, 7);
+    EXPECT_EQ(dump.cursor_column, 0);
+    EXPECT_EQ(dump.keys_waiting, 0) << "a key typed ahead answered the prompt";
+}
 
 }  // namespace

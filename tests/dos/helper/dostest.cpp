@@ -5,10 +5,48 @@
 //   F             fills every row with a row letter in attribute 1Eh
 //   C row col     moves the cursor (hex, 0-based)
 //   S shape       sets the cursor shape (hex, start line high)
+//   B on          sets DOS break checking (1 on, 0 off)
+//   T word ticks  stays resident and puts the key word (hex) into the
+//                 type-ahead once, that many timer ticks (hex) later
+//   W ticks       waits that many timer ticks (hex)
 #include "runtime/dos/far_memory.h"
 #include "runtime/dos/int_call.h"
 
-extern "C" const char versw_command_tail[128];
+extern "C" {
+extern const char versw_command_tail[128];
+extern const char __bss_end[];
+void dostest_timer_handler();
+extern uint16_t dostest_key_word;
+extern uint16_t dostest_ticks_left;
+extern uint16_t dostest_old_timer[2];
+}
+
+// The resident part of T: a handler of the user timer tick (INT 1Ch) that
+// counts down and then puts the key into the type-ahead through the BIOS.
+asm(R"(
+        .text
+        .globl  dostest_timer_handler
+dostest_timer_handler:
+        cmpw    $0, %cs:dostest_ticks_left
+        je      1f
+        decw    %cs:dostest_ticks_left
+        jnz     1f
+        push    %ax
+        push    %cx
+        mov     $0x05, %ah
+        mov     %cs:dostest_key_word, %cx
+        int     $0x16
+        pop     %cx
+        pop     %ax
+1:      ljmpw   *%cs:dostest_old_timer
+        .data
+        .balign 2
+        .globl  dostest_key_word, dostest_ticks_left, dostest_old_timer
+dostest_key_word:       .word 0
+dostest_ticks_left:     .word 0
+dostest_old_timer:      .word 0, 0
+        .text
+)");
 
 namespace {
 
@@ -90,14 +128,36 @@ void write_bytes(uint16_t handle, const void* bytes, uint16_t count) {
     dos_call(0x4000, handle, count, near_offset(bytes));
 }
 
+uint8_t keys_waiting() {
+    const uint16_t head = far_word(0x40, 0x1A);
+    const uint16_t tail = far_word(0x40, 0x1C);
+    const uint16_t start = far_word(0x40, 0x80);
+    const uint16_t end = far_word(0x40, 0x82);
+    const uint16_t size = static_cast<uint16_t>(end - start);
+    return static_cast<uint8_t>(((tail + size - head) % size) / 2);
+}
+
 // SCREEN.DAT: columns, rows, cursor row and column (0-based), cursor start
-// and end line, mode, page; then every cell of the page, character first.
+// and end line, mode, page, DOS break checking, keys waiting in the
+// type-ahead, two bytes 0; then every cell of the page, character first.
 void dump_screen() {
     const Screen screen = current_screen();
     interrupt(int_video, 0x0300, static_cast<uint16_t>(screen.page << 8));
-    const uint8_t header[8] = {screen.columns,     screen.rows,         high_byte(block.dx),
-                               low_byte(block.dx), high_byte(block.cx), low_byte(block.cx),
-                               screen.mode,        screen.page};
+    const uint16_t cursor = block.dx;
+    const uint16_t shape = block.cx;
+    dos_call(0x3300);
+    const uint8_t header[12] = {screen.columns,
+                                screen.rows,
+                                high_byte(cursor),
+                                low_byte(cursor),
+                                high_byte(shape),
+                                low_byte(shape),
+                                screen.mode,
+                                screen.page,
+                                low_byte(block.dx),
+                                keys_waiting(),
+                                0,
+                                0};
     const uint16_t handle = dos_call(0x3C00, 0, 0, near_offset(dump_name));
     if (carry()) return;
     write_bytes(handle, header, sizeof header);
@@ -137,6 +197,40 @@ void set_shape(Arguments& arguments) {
     interrupt(int_video, 0x0100, 0, arguments.hex());
 }
 
+void set_break(Arguments& arguments) {
+    dos_call(0x3301, 0, 0, arguments.hex() != 0 ? 1 : 0);
+}
+
+uint16_t tick_count() {
+    return far_word(0x40, 0x6C);
+}
+
+void wait_ticks(Arguments& arguments) {
+    uint16_t ticks = arguments.hex();
+    uint16_t last = tick_count();
+    while (ticks > 0) {
+        const uint16_t now = tick_count();
+        if (now != last) {
+            last = now;
+            --ticks;
+        }
+    }
+}
+
+// Ends the program but keeps its memory, with the timer handler in it.
+[[noreturn]] void stay_resident(Arguments& arguments) {
+    dostest_key_word = arguments.hex();
+    dostest_ticks_left = arguments.hex();
+    constexpr uint16_t timer_vector = 0x1C * 4;
+    dostest_old_timer[0] = far_word(0, timer_vector);
+    dostest_old_timer[1] = far_word(0, timer_vector + 2);
+    dos_call(0x251C, 0, 0, near_offset(reinterpret_cast<const void*>(&dostest_timer_handler)));
+    const uint16_t paragraphs = static_cast<uint16_t>((near_offset(__bss_end) + 15) / 16 + 1);
+    dos_call(0x3100, 0, 0, paragraphs);
+    for (;;) {
+    }
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void versw_dos_entry() {
@@ -157,6 +251,14 @@ extern "C" [[noreturn]] void versw_dos_entry() {
         case 'S':
             set_shape(arguments);
             break;
+        case 'B':
+            set_break(arguments);
+            break;
+        case 'W':
+            wait_ticks(arguments);
+            break;
+        case 'T':
+            stay_resident(arguments);
         default:
             dos_call(0x4C02);
     }
