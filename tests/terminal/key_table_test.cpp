@@ -173,6 +173,16 @@ const KeyCase kCases[] = {
     {"FocusIn", "\x1b[I", {None()}},
     {"UnknownSequence", "\x1b[99x", {None()}},
     {"SequenceCutOff", "\x1b[1;", {None()}},
+    // Sequences that would lead libtermkey outside its tables.
+    {"PrivateMarker", "\x1b[?1;2D", {None()}},
+    {"PrivateMarkerAfterAlt", "\x1b\x1b[?D", {None()}},
+    {"IntermediateByte", "\x1b[)D", {None()}},
+    {"TooManyParameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~", {None()}},
+    {"SingleByteControlSequence",
+     "\x9b"
+     "A",
+     {None(), Char('A')}},
+    {"SingleByteDeviceString", "\x90%", {None(), Char('%')}},
     // Several keys in a row stay apart.
     {"KeysInARow",
      "ab\x1b[Al\x1bOP\x03",

@@ -190,7 +190,12 @@ void PtyTerminal::Pump(int ms) {
 }
 
 bool PtyTerminal::WaitForText(const std::string& text, int timeout_ms) {
-    return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, timeout_ms);
+    const bool found =
+        WaitUntil([&] { return Screen().find(text) != std::string::npos; }, timeout_ms);
+    // What the program writes right after the text (a line break) arrives too.
+    while (PumpOnce(50)) {
+    }
+    return found;
 }
 
 bool PtyTerminal::WaitExit(int timeout_ms) {

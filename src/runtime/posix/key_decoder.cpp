@@ -10,6 +10,8 @@ namespace posix {
 namespace {
 
 constexpr uint8_t escape = 0x1B;
+// libtermkey reads at most this many parameters.
+constexpr size_t max_separators = 15;
 // Longer than this, a sequence that starts with Esc and is cut off by the
 // escape wait is no key: Esc alone, or Alt with one key.
 constexpr size_t alt_key_length = 2;
@@ -24,6 +26,23 @@ const char* drop_mouse_prefix(const char* name, const char* value, void*) {
 
 bool is_digit(uint8_t byte) {
     return byte >= '0' && byte <= '9';
+}
+
+// Where libtermkey ends a control sequence.
+bool is_final(uint8_t byte) {
+    return byte >= 0x40 && byte < 0x80;
+}
+bool is_intermediate(uint8_t byte) {
+    return byte >= 0x20 && byte < 0x30;
+}
+bool is_private_marker(uint8_t byte) {
+    return byte >= '<' && byte <= '?';
+}
+// The single-byte C1 controls. UTF-8 has them only inside a character; at
+// the start of a key libtermkey would take them for the openings of
+// sequences and strings, which no key sends.
+bool is_c1_control(uint8_t byte) {
+    return byte >= 0x80 && byte < 0xA0;
 }
 
 // Digits from bytes[*at], at least one and at most reply_digits_max.
@@ -49,7 +68,8 @@ bool KeyDecoder::open(const char* term) {
         close();
         return false;
     }
-    held_ = 0;
+    held_ = fed_ = 0;
+    holding_ = dropped_ = false;
     return true;
 }
 
@@ -57,17 +77,63 @@ void KeyDecoder::close() {
     if (termkey_ == nullptr) return;
     termkey_destroy(termkey_);
     termkey_ = nullptr;
-    held_ = 0;
+    held_ = fed_ = 0;
+    holding_ = dropped_ = false;
 }
 
 size_t KeyDecoder::termkey_buffered() const {
     return termkey_get_buffer_size(termkey_) - termkey_get_buffer_remaining(termkey_);
 }
 
+void KeyDecoder::feed_termkey(size_t from) {
+    for (size_t i = from; i < held_; ++i) {
+        const char c = static_cast<char>(bytes_[i]);
+        termkey_push_bytes(termkey_, &c, 1);
+    }
+    fed_ = held_;
+}
+
 void KeyDecoder::forget_front(size_t count) {
     if (count > held_) count = held_;
     memmove(bytes_, bytes_ + count, held_ - count);
     held_ -= count;
+    fed_ = fed_ > count ? fed_ - count : 0;
+}
+
+// libtermkey holds no more than the opening of a control sequence or a
+// part of one key; forcing it out drops those bytes.
+void KeyDecoder::drop_all() {
+    TermKeyKey ignored{};
+    while (termkey_buffered() > 0 && termkey_getkey_force(termkey_, &ignored) == TERMKEY_RES_KEY) {
+    }
+    held_ = fed_ = 0;
+    holding_ = false;
+}
+
+size_t KeyDecoder::leading_escapes() const {
+    size_t escapes = 0;
+    while (escapes < held_ && bytes_[escapes] == escape) ++escapes;
+    return escapes;
+}
+
+// Whether the bytes held are the opening of a control sequence, ESC [,
+// after any further Esc bytes that stand for Alt.
+bool KeyDecoder::opens_control_sequence() const {
+    const size_t escapes = leading_escapes();
+    return escapes > 0 && escapes + 1 == held_ && bytes_[held_ - 1] == '[';
+}
+
+// libtermkey looks up a table with the whole command of a sequence, so that
+// a private marker or an intermediate byte, or too many parameters, make it
+// read or write beyond its tables. No key sends such a sequence.
+bool KeyDecoder::control_sequence_is_safe() const {
+    size_t separators = 0;
+    for (size_t i = fed_; i + 1 < held_; ++i) {
+        const uint8_t byte = bytes_[i];
+        if (is_intermediate(byte) || (i == fed_ && is_private_marker(byte))) return false;
+        if (byte == ';' && ++separators > max_separators) return false;
+    }
+    return true;
 }
 
 bool KeyDecoder::front_is_position_reply(size_t count) const {
@@ -83,22 +149,48 @@ bool KeyDecoder::front_is_position_reply(size_t count) const {
 void KeyDecoder::push(uint8_t byte) {
     if (termkey_ == nullptr) return;
     // A sequence this long is no key: it is dropped whole.
-    if (held_ == max_held) discard();
+    if (held_ == max_held) {
+        drop_all();
+        dropped_ = true;
+    }
+    if (is_c1_control(byte) && leading_escapes() == held_) {
+        drop_all();
+        dropped_ = true;
+        return;
+    }
     bytes_[held_++] = byte;
-    const char c = static_cast<char>(byte);
-    termkey_push_bytes(termkey_, &c, 1);
+    if (holding_) {
+        if (!is_final(byte)) return;
+        holding_ = false;
+        if (!control_sequence_is_safe()) {
+            drop_all();
+            dropped_ = true;
+            return;
+        }
+        feed_termkey(fed_);
+        return;
+    }
+    feed_termkey(fed_);
+    holding_ = opens_control_sequence();
 }
 
 Decoded KeyDecoder::next(KeyString* key) {
-    if (termkey_ == nullptr || held_ == 0) return Decoded::nothing;
+    if (termkey_ == nullptr) return Decoded::nothing;
+    if (dropped_) {
+        dropped_ = false;
+        *key = empty_key();
+        return Decoded::key;
+    }
+    if (held_ == 0) return Decoded::nothing;
+    if (holding_) return Decoded::incomplete;
     TermKeyKey decoded{};
     const TermKeyResult result = termkey_getkey(termkey_, &decoded);
     if (result == TERMKEY_RES_AGAIN) return Decoded::incomplete;
+    const size_t taken = fed_ - termkey_buffered();
     if (result != TERMKEY_RES_KEY) {
-        held_ = termkey_buffered();
+        forget_front(taken);
         return held_ > 0 ? Decoded::incomplete : Decoded::nothing;
     }
-    const size_t taken = held_ - termkey_buffered();
     if (reply_expected_ && front_is_position_reply(taken)) {
         reply_expected_ = false;
         *key = empty_key();
@@ -111,25 +203,23 @@ Decoded KeyDecoder::next(KeyString* key) {
 
 KeyString KeyDecoder::force() {
     if (termkey_ == nullptr || held_ == 0) return empty_key();
-    if (held_ > alt_key_length && bytes_[0] == escape) {
-        discard();
+    if (holding_ || (held_ > alt_key_length && bytes_[0] == escape)) {
+        drop_all();
         return empty_key();
     }
     TermKeyKey decoded{};
     if (termkey_getkey_force(termkey_, &decoded) != TERMKEY_RES_KEY) {
-        discard();
+        drop_all();
         return empty_key();
     }
-    forget_front(held_ - termkey_buffered());
+    forget_front(fed_ - termkey_buffered());
     return key_string_for(decoded);
 }
 
 void KeyDecoder::discard() {
     if (termkey_ == nullptr) return;
-    TermKeyKey ignored{};
-    while (termkey_buffered() > 0 && termkey_getkey_force(termkey_, &ignored) == TERMKEY_RES_KEY) {
-    }
-    held_ = 0;
+    drop_all();
+    dropped_ = false;
 }
 
 int KeyDecoder::escape_wait_ms() const {

@@ -56,12 +56,20 @@ class KeyDecoder {
 
   private:
     size_t termkey_buffered() const;
+    void feed_termkey(size_t from);
     void forget_front(size_t count);
+    void drop_all();
+    size_t leading_escapes() const;
+    bool opens_control_sequence() const;
+    bool control_sequence_is_safe() const;
     bool front_is_position_reply(size_t count) const;
 
     TermKey* termkey_ = nullptr;
     uint8_t bytes_[max_held] = {};
-    size_t held_ = 0;
+    size_t held_ = 0;       // bytes of the key being decoded
+    size_t fed_ = 0;        // how many of them libtermkey has seen
+    bool holding_ = false;  // a control sequence waits for its final byte
+    bool dropped_ = false;  // a whole sequence was discarded: an empty key
     bool reply_expected_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "runtime/posix/key_table.h"
 
+#include <string.h>
+
 #include "runtime/extended_keys.h"
 #include "runtime/posix/cp437.h"
 
@@ -163,9 +165,19 @@ KeyString named_key(const SymEntry& entry, int modifiers) {
     return empty_key();
 }
 
+// libtermkey's enums are read as the numbers they hold: a value outside the
+// enum is no key.
+template <class Enum>
+int enum_value(const Enum& field) {
+    int value = 0;
+    memcpy(&value, &field, sizeof value < sizeof field ? sizeof value : sizeof field);
+    return value;
+}
+
 KeyString keysym_key(const TermKeyKey& key) {
+    const int sym = enum_value(key.code.sym);
     for (const SymEntry& entry : sym_table) {
-        if (entry.sym == key.code.sym) return named_key(entry, key.modifiers);
+        if (entry.sym == sym) return named_key(entry, key.modifiers);
     }
     return empty_key();
 }
@@ -173,7 +185,7 @@ KeyString keysym_key(const TermKeyKey& key) {
 }  // namespace
 
 KeyString key_string_for(const TermKeyKey& key) {
-    switch (key.type) {
+    switch (enum_value(key.type)) {
         case TERMKEY_TYPE_UNICODE:
             return unicode_key(key);
         case TERMKEY_TYPE_FUNCTION:

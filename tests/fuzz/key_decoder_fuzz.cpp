@@ -1,0 +1,62 @@
+// Arbitrary bytes from a terminal into the key decoder, one at a time as
+// the keyboard feeds it, with the escape wait running out at arbitrary
+// points. Every key string must be one that poll key may return, and no
+// byte may stay held once the wait has run out for good.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "runtime/extended_keys.h"
+#include "runtime/posix/key_decoder.h"
+
+namespace {
+
+using versw::KeyString;
+using versw::posix::Decoded;
+using versw::posix::KeyDecoder;
+
+void check(const KeyString& key) {
+    switch (key.length) {
+        case 0:
+            return;
+        case 1:
+            if (key.bytes[0] == 0) abort();
+            return;
+        case 2:
+            if (key.bytes[0] != 0 || !versw::is_listed_extended_code(key.bytes[1])) abort();
+            return;
+        default:
+            abort();
+    }
+}
+
+void take_keys(KeyDecoder& decoder) {
+    KeyString key{};
+    while (decoder.next(&key) == Decoded::key) check(key);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    KeyDecoder decoder;
+    if (!decoder.open("xterm")) abort();
+    // The first byte: whether a late position reply is expected, and how
+    // often the escape wait runs out.
+    const uint8_t options = data[0];
+    if (options & 1) decoder.expect_position_reply();
+    const size_t wait_period = static_cast<size_t>(options >> 1) + 1;
+    for (size_t i = 1; i < size; ++i) {
+        decoder.push(data[i]);
+        take_keys(decoder);
+        if (i % wait_period == 0 && decoder.holds_bytes()) {
+            check(decoder.force());
+            take_keys(decoder);
+        }
+    }
+    while (decoder.holds_bytes()) {
+        check(decoder.force());
+        take_keys(decoder);
+    }
+    return 0;
+}
