@@ -163,4 +163,75 @@ INSTANTIATE_TEST_SUITE_P(Dos, DosVersion, testing::ValuesIn(kVersions),
                              return std::string(param_info.param.name);
                          });
 
+// Little memory for VERSW: DOSTEST M holds the rest. The packed file's
+// header gives what unpacking needs; just below that the unpacking code
+// refuses, a little above it the start sequence does, as the program's data
+// and stack do not fit; with 64 KiB it runs. All three as the user sees them.
+struct MemoryCase {
+    const char* name;
+    int paragraphs_beyond_unpacking;  // relative to what unpacking needs
+    bool refused;
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LittleMemory : public testing::TestWithParam<MemoryCase> {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+
+int unpacking_paragraphs(const std::string& program) {
+    const auto word = [&](size_t at) {
+        return static_cast<unsigned char>(program[at]) | static_cast<unsigned char>(program[at + 1])
+                                                             << 8;
+    };
+    const int unpacked = word(2);
+    const int file = word(4);
+    return (0x100 + unpacked + file + 0x10F + 15) / 16;
+}
+
+std::string hex_word(int value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 12; shift >= 0; shift -= 4) text += digits[(value >> shift) & 15];
+    return text;
+}
+
+TEST_P(LittleMemory, EndsWithOutOfMemoryWhenTheProgramDoesNotFit) {
+    const MemoryCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", "x");
+    const int needed = unpacking_paragraphs(dos.get("VERSW.COM").value_or(std::string(6, '\0')));
+    const int leave = c.refused ? needed + c.paragraphs_beyond_unpacking : 0x1000;
+    std::vector<std::string> lines = {"DOSTEST M " + hex_word(leave), "VERSW < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(c.refused ? 1 : 0)) {
+        lines.push_back(line);
+    }
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    if (c.refused) {
+        EXPECT_EQ(dos.get("OUT"), "\r\nOut of memory\r\n");
+        EXPECT_FALSE(dos.get("MAPHEAD.VRX").has_value());
+        EXPECT_TRUE(dos.errorlevel_was(1));
+    } else {
+        EXPECT_EQ(dos.get("OUT"), kPrompt + kNormalLine);
+        EXPECT_TRUE(dos.errorlevel_was(0));
+    }
+}
+
+const MemoryCase kMemoryCases[] = {
+    {"TooLittleToUnpack", -0x10, true},
+    {"TooLittleForDataAndStack", 0x20, true},
+    {"WholeSegment", 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, LittleMemory, testing::ValuesIn(kMemoryCases),
+                         [](const testing::TestParamInfo<MemoryCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
 }  // namespace

@@ -9,6 +9,8 @@
 //   T word ticks  stays resident and puts the key word (hex) into the
 //                 type-ahead once, that many timer ticks (hex) later
 //   W ticks       waits that many timer ticks (hex)
+//   M paragraphs  stays resident, holding all memory but that many
+//                 paragraphs (hex), so that the next program gets little
 #include "runtime/dos/far_memory.h"
 #include "runtime/dos/int_call.h"
 
@@ -217,6 +219,20 @@ void wait_ticks(Arguments& arguments) {
     }
 }
 
+// Ends the program but keeps all of its memory block except `leave`
+// paragraphs at its end, which DOS then has free for the next program.
+[[noreturn]] void hold_memory(Arguments& arguments) {
+    const uint16_t leave = arguments.hex();
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    const uint16_t block = static_cast<uint16_t>(far_word(segment, 2) - segment);
+    const uint16_t own = static_cast<uint16_t>((near_offset(__bss_end) + 15) / 16 + 1);
+    const uint16_t keep = block > leave + own ? static_cast<uint16_t>(block - leave) : own;
+    dos_call(0x3100, 0, 0, keep);
+    for (;;) {
+    }
+}
+
 // Ends the program but keeps its memory, with the timer handler in it.
 [[noreturn]] void stay_resident(Arguments& arguments) {
     dostest_key_word = arguments.hex();
@@ -259,6 +275,8 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             break;
         case 'T':
             stay_resident(arguments);
+        case 'M':
+            hold_memory(arguments);
         default:
             dos_call(0x4C02);
     }
