@@ -26,31 +26,33 @@ struct Cell {
 
 // The screen that DOSTEST F leaves, and what the console rules make of it.
 struct ScreenModel {
+    int rows;
     std::vector<Cell> cells;
     int row;     // 0-based
     int column;  // 0-based; kColumns after the last column was written
 
-    ScreenModel(int start_row, int start_column) : row(start_row), column(start_column) {
-        for (int r = 0; r < kRows; ++r) {
+    ScreenModel(int start_row, int start_column, int screen_rows = kRows)
+        : rows(screen_rows), row(start_row), column(start_column) {
+        for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < kColumns; ++c) {
                 cells.push_back(Cell{static_cast<unsigned char>('A' + r % 26), kFillAttribute});
             }
         }
-        if (row == kRows - 1) {
-            row = kRows - 2;
+        if (row == rows - 1) {
+            row = rows - 2;
             scroll();
         }
     }
     Cell& at(int r, int c) { return cells[static_cast<size_t>(r * kColumns + c)]; }
     void scroll() {
-        for (int r = 0; r + 1 < kRows - 1; ++r) {
+        for (int r = 0; r + 1 < rows - 1; ++r) {
             for (int c = 0; c < kColumns; ++c) at(r, c) = at(r + 1, c);
         }
-        for (int c = 0; c < kColumns; ++c) at(kRows - 2, c) = Cell{' ', kNormalAttribute};
+        for (int c = 0; c < kColumns; ++c) at(rows - 2, c) = Cell{' ', kNormalAttribute};
     }
     void line_break() {
         column = 0;
-        if (row == kRows - 2) {
+        if (row == rows - 2) {
             scroll();
         } else {
             ++row;
@@ -100,6 +102,7 @@ bool parse_dump(const std::string& bytes, Dump* dump) {
 }
 
 std::string row_text(const std::vector<Cell>& cells, int row) {
+    if (cells.size() < static_cast<size_t>((row + 1) * kColumns)) return "(missing)";
     std::string text;
     for (int c = 0; c < kColumns; ++c) {
         const Cell& cell = cells[static_cast<size_t>(row * kColumns + c)];
@@ -115,6 +118,7 @@ struct ScreenCase {
     int start_column;
     int start_shape;     // set before the run
     int expected_shape;  // after it
+    int rows = kRows;    // 50: the 8x8 font
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -139,28 +143,31 @@ TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
     const ScreenCase& c = GetParam();
     DosboxSession dos;
     dos.put("MAPHEAD.VRX", Pattern(100));
-    std::vector<std::string> lines = {
+    std::vector<std::string> lines;
+    if (c.rows == 50) lines.push_back("DOSTEST R");
+    const std::vector<std::string> setup = {
         "DOSTEST F",
         "DOSTEST C " + hex2(c.start_row) + " " + hex2(c.start_column),
         "DOSTEST S " + hex2(c.start_shape >> 8) + hex2(c.start_shape),
         "DOSTEST K 266C",
         "VERSW",
     };
+    lines.insert(lines.end(), setup.begin(), setup.end());
     for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
     lines.push_back("DOSTEST D");
     std::string log;
     ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
 
-    ScreenModel model(c.start_row, c.start_column);
+    ScreenModel model(c.start_row, c.start_column, c.rows);
     for (const std::string& text : kPromptLines) model.print_line(text);
     model.print_line("Running low memory version...");
 
     Dump dump;
     ASSERT_TRUE(parse_dump(dos.get("SCREEN.DAT").value_or(""), &dump));
     ASSERT_EQ(dump.columns, kColumns);
-    ASSERT_EQ(dump.rows, kRows);
+    ASSERT_EQ(dump.rows, c.rows);
     ASSERT_EQ(dump.cells.size(), model.cells.size());
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < c.rows; ++r) {
         EXPECT_EQ(row_text(dump.cells, r), row_text(model.cells, r)) << "row " << r + 1;
     }
     EXPECT_EQ(dump.cursor_row, model.row);
@@ -179,6 +186,8 @@ const ScreenCase kCases[] = {
     {"BottomRowScrollsFirst", 24, 0, 0x0607, 0x0607},
     {"NearTheBottomScrolls", 22, 0, 0x0007, 0x0007},
     {"HiddenCursorComesBackVisible", 0, 0, 0x2000, 0x0607},
+    {"FiftyRowsBottomRowScrollsFirst", 49, 0, 0x0607, 0x0607, 50},
+    {"FiftyRowsMidScreen", 30, 40, 0x0607, 0x0607, 50},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases),

@@ -8,6 +8,7 @@
 //   B on          sets DOS break checking (1 on, 0 off)
 //   T word ticks  stays resident and puts the key word (hex) into the
 //                 type-ahead once, that many timer ticks (hex) later
+//   R             switches to 80 x 50 text (mode 3 with the 8x8 font)
 //   W ticks       waits that many timer ticks (hex)
 //   M paragraphs  stays resident, holding all memory but that many
 //                 paragraphs (hex), so that the next program gets little
@@ -199,6 +200,11 @@ void set_shape(Arguments& arguments) {
     interrupt(int_video, 0x0100, 0, arguments.hex());
 }
 
+void fifty_rows() {
+    interrupt(int_video, 0x0003);
+    interrupt(int_video, 0x1112, 0);
+}
+
 void set_break(Arguments& arguments) {
     dos_call(0x3301, 0, 0, arguments.hex() != 0 ? 1 : 0);
 }
@@ -266,6 +272,9 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             break;
         case 'S':
             set_shape(arguments);
+            break;
+        case 'R':
+            fifty_rows();
             break;
         case 'B':
             set_break(arguments);
