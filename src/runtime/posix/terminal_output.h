@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
 #include "runtime/posix/unibilium_c.h"
 
 namespace versw {

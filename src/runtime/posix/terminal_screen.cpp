@@ -8,7 +8,6 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include "runtime/posix/unibilium_c.h"
 
 #include "runtime/console.h"
 #include "runtime/host.h"
@@ -16,6 +15,7 @@
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
 #include "runtime/posix/terminal_output.h"
+#include "runtime/posix/unibilium_c.h"
 
 namespace versw {
 namespace posix {
