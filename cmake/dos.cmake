@@ -22,7 +22,6 @@ set(VERSW_DOS_CXX_FLAGS -std=c++17 ${VERSW_DOS_CODE_FLAGS} -I${CMAKE_SOURCE_DIR}
 
 set(VERSW_DOS_HOST_SOURCES
   src/runtime/dos/entry.cpp
-  src/runtime/dos/int_call.cpp
   src/runtime/dos/bios_keys.cpp
   src/runtime/dos/dos_process.cpp
   src/runtime/dos/dos_streams.cpp
@@ -117,5 +116,5 @@ endfunction()
 versw_dos_program(VERSW.COM PACKED ${VERSW_CORE_SOURCES} ${VERSW_DOS_HOST_SOURCES})
 
 # The test helper, built the same way, without the core.
-versw_dos_program(DOSTEST.COM tests/dos/helper/dostest.cpp src/runtime/dos/int_call.cpp
+versw_dos_program(DOSTEST.COM tests/dos/helper/dostest.cpp
   src/runtime/dos/memory_functions.cpp)

@@ -107,10 +107,6 @@ Failure transfer(uint16_t function, HostFile file, const uint8_t* buffer, uint16
     return kind;
 }
 
-void append(HostPath* path, const uint8_t* bytes, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) path->bytes[path->length++] = static_cast<char>(bytes[i]);
-}
-
 }  // namespace
 }  // namespace dos
 
@@ -122,30 +118,27 @@ namespace host {
 Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path) {
     using namespace dos;
     static_cast<void>(name);
-    uint8_t directory[current_directory_room + 1] = {};
-    const uint8_t drive = low_byte(dos_call(0x1900));
+    // "X:\", then DOS writes the current directory (at most 64 bytes and
+    // its NUL) straight behind it.
+    constexpr uint16_t root_length = 3;
+    static_assert(root_length + current_directory_room + 1 <= max_host_path, "room for the path");
+    char* bytes = path->bytes;
+    bytes[0] = static_cast<char>('A' + low_byte(dos_call(0x1900)));
+    bytes[1] = ':';
+    bytes[2] = '\\';
     block = Registers{};
     block.ax = 0x4700;
-    block.si = near_offset(directory);
+    block.si = near_offset(bytes + root_length);
     interrupt(int_dos);
     const Failure kind = outcome();
     if (kind != Failure::none) return kind;
-    uint16_t directory_length = 0;
-    while (directory_length < current_directory_room && directory[directory_length] != 0) {
-        ++directory_length;
-    }
-    const uint16_t needed = static_cast<uint16_t>(3 + directory_length + 1 + length);
-    if (needed > max_host_path) return Failure::other;
-    path->length = 0;
-    const uint8_t root[] = {static_cast<uint8_t>('A' + drive), ':', '\\'};
-    append(path, root, sizeof root);
-    append(path, directory, directory_length);
-    if (directory_length > 0) {
-        const uint8_t separator = '\\';
-        append(path, &separator, 1);
-    }
-    append(path, upper, length);
-    path->bytes[path->length] = '\0';
+    uint16_t end = root_length;
+    while (end < root_length + current_directory_room && bytes[end] != '\0') ++end;
+    if (end > root_length) bytes[end++] = '\\';
+    if (end + length > max_host_path) return Failure::other;
+    for (uint16_t i = 0; i < length; ++i) bytes[end++] = static_cast<char>(upper[i]);
+    bytes[end] = '\0';
+    path->length = end;
     return Failure::none;
 }
 

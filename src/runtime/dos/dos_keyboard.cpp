@@ -33,12 +33,12 @@ void choose_functions() {
 }
 
 bool key_waiting() {
-    interrupt(int_keyboard, static_cast<uint16_t>(keyboard.peek_function << 8));
+    keyboard_call(static_cast<uint16_t>(keyboard.peek_function << 8));
     return !zero();
 }
 
 uint16_t take_key() {
-    return interrupt(int_keyboard, static_cast<uint16_t>(keyboard.read_function << 8));
+    return keyboard_call(static_cast<uint16_t>(keyboard.read_function << 8));
 }
 
 uint16_t tick_count() {
@@ -47,8 +47,8 @@ uint16_t tick_count() {
 
 // INT 2Fh exists from DOS 3 on; before, its vector may lead nowhere.
 void give_up_time_slice() {
-    if (version() >= version_3_00) interrupt(int_multiplex, 0x1680);
-    interrupt(int_dos_idle, 0);
+    if (version() >= version_3_00) release_time_slice();
+    dos_idle();
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ bool reserve_string_memory() {
     }
     // DOS 1 knows no exit status; INT 20h ends the program whose segment
     // prefix is the caller's code segment, as it is in a .COM program.
-    dos::interrupt(dos::int_terminate, 0);
+    asm volatile("int $0x20");
     for (;;) {
     }
 }

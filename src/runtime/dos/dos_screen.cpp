@@ -35,7 +35,7 @@ struct Screen {
 Screen screen;
 
 uint16_t video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    return interrupt(int_video, ax, bx, cx, dx);
+    return video_call(ax, bx, cx, dx);
 }
 
 // EGA and later answer INT 10h function 12h, subfunction 10h, and keep the

@@ -1,5 +1,5 @@
-// DOS and BIOS services from C++: one register block, and one caller that
-// issues an interrupt with it (see startup.S).
+// DOS and BIOS services from C++: one register block, and the callers in
+// startup.S that issue an interrupt with it.
 #ifndef VERSW_RUNTIME_DOS_INT_CALL_H
 #define VERSW_RUNTIME_DOS_INT_CALL_H
 
@@ -23,23 +23,50 @@ struct Registers {
 constexpr uint16_t carry_flag = 0x0001;
 constexpr uint16_t zero_flag = 0x0040;
 
-constexpr uint8_t int_video = 0x10;
-constexpr uint8_t int_keyboard = 0x16;
-constexpr uint8_t int_terminate = 0x20;
 constexpr uint8_t int_dos = 0x21;
-constexpr uint8_t int_dos_idle = 0x28;
-constexpr uint8_t int_multiplex = 0x2F;
 
-// The block of the last call: its inputs, then what the interrupt left.
-extern Registers block;
+}  // namespace dos
+}  // namespace versw
 
-// Issues the interrupt with `block` as it stands.
-void interrupt(uint8_t number);
-// Sets AX, BX, CX and DX (the rest 0), issues the interrupt and returns AX.
-uint16_t interrupt(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+extern "C" {
+// The register block of the last call: its inputs, then what the interrupt
+// left (startup.S).
+extern versw::dos::Registers versw_registers;
+// Issues the interrupt with the block.
+[[gnu::regparm(3)]] void versw_int_call(uint8_t number, versw::dos::Registers* registers);
+// Set AX, BX, CX and DX (the rest of the block 0), issue INT 21h, 10h or
+// 16h, and return AX.
+[[gnu::regparm(3)]] uint16_t versw_dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
+[[gnu::regparm(3)]] uint16_t versw_video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
+[[gnu::regparm(3)]] uint16_t versw_keyboard(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx);
+}
+
+namespace versw {
+namespace dos {
+
+inline Registers& block = versw_registers;
+
+inline void interrupt(uint8_t number) {
+    versw_int_call(number, &versw_registers);
+}
 
 inline uint16_t dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    return interrupt(int_dos, ax, bx, cx, dx);
+    return versw_dos(ax, bx, cx, dx);
+}
+inline uint16_t video_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    return versw_video(ax, bx, cx, dx);
+}
+inline uint16_t keyboard_call(uint16_t ax) {
+    return versw_keyboard(ax, 0, 0, 0);
+}
+
+// INT 28h (DOS idle) and INT 2Fh function 1680h (give up the time slice):
+// nothing in, nothing out that matters.
+inline void dos_idle() {
+    asm volatile("int $0x28" : : : "eax", "ebx", "ecx", "edx", "esi", "edi", "memory");
+}
+inline void release_time_slice() {
+    asm volatile("int $0x2F" : : "a"(0x1680) : "ebx", "ecx", "edx", "esi", "edi", "memory");
 }
 
 // Flags of the last call.

@@ -152,6 +152,36 @@ versw_int_call:
         popal
         retl
 
+// uint16_t versw_dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx),
+// and versw_video and versw_keyboard alike for INT 10h and 16h, regparm(3):
+// AX in EAX, BX in EDX, CX in ECX, DX on the stack. Fill the register block
+// versw_registers with them (the rest 0), issue the interrupt and return AX.
+        .globl  versw_dos, versw_video, versw_keyboard
+versw_dos:
+        movb    $0x21, interrupt_number
+        jmp     .Lfill_and_call
+versw_video:
+        movb    $0x10, interrupt_number
+        jmp     .Lfill_and_call
+versw_keyboard:
+        movb    $0x16, interrupt_number
+.Lfill_and_call:
+        mov     %ax, versw_registers
+        mov     %dx, versw_registers + 2
+        mov     %cx, versw_registers + 4
+        mov     4(%esp), %ax
+        mov     %ax, versw_registers + 6
+        xor     %ax, %ax
+        mov     %ax, versw_registers + 8
+        mov     %ax, versw_registers + 10
+        mov     %ax, versw_registers + 14
+        mov     %ax, versw_registers + 16
+        mov     interrupt_number, %al
+        mov     $versw_registers, %edx
+        calll   versw_int_call
+        movzwl  versw_registers, %eax
+        retl
+
 // Critical-error handler. Records the device's error code (low byte of DI)
 // plus one in versw_dos_critical_code, then answers "fail" where DOS allows
 // it (DOS 3.1 and later) or "ignore" where it does not; the caller checks
@@ -192,3 +222,11 @@ versw_dos_can_fail:
         .balign 2
 int_target:
         .word   0, 0
+interrupt_number:
+        .byte   0
+
+        .bss
+        .balign 2
+        .globl  versw_registers
+versw_registers:
+        .skip   18

@@ -69,7 +69,7 @@ struct Screen {
 
 Screen current_screen() {
     Screen screen{};
-    const uint16_t mode_and_width = interrupt(int_video, 0x0F00);
+    const uint16_t mode_and_width = video_call(0x0F00);
     screen.mode = static_cast<uint8_t>(low_byte(mode_and_width) & 0x7F);
     screen.columns = high_byte(mode_and_width);
     screen.page = high_byte(block.bx);
@@ -124,7 +124,7 @@ Arguments command_line() {
 }
 
 void stuff_keys(Arguments& arguments) {
-    while (arguments.more()) interrupt(int_keyboard, 0x0500, 0, arguments.hex());
+    while (arguments.more()) versw_keyboard(0x0500, 0, arguments.hex(), 0);
 }
 
 void write_bytes(uint16_t handle, const void* bytes, uint16_t count) {
@@ -145,7 +145,7 @@ uint8_t keys_waiting() {
 // type-ahead, two bytes 0; then every cell of the page, character first.
 void dump_screen() {
     const Screen screen = current_screen();
-    interrupt(int_video, 0x0300, static_cast<uint16_t>(screen.page << 8));
+    video_call(0x0300, static_cast<uint16_t>(screen.page << 8));
     const uint16_t cursor = block.dx;
     const uint16_t shape = block.cx;
     dos_call(0x3300);
@@ -192,17 +192,17 @@ void move_cursor(Arguments& arguments) {
     const uint16_t row = arguments.hex();
     const uint16_t column = arguments.hex();
     const Screen screen = current_screen();
-    interrupt(int_video, 0x0200, static_cast<uint16_t>(screen.page << 8), 0,
-              static_cast<uint16_t>(row << 8 | column));
+    video_call(0x0200, static_cast<uint16_t>(screen.page << 8), 0,
+               static_cast<uint16_t>(row << 8 | column));
 }
 
 void set_shape(Arguments& arguments) {
-    interrupt(int_video, 0x0100, 0, arguments.hex());
+    video_call(0x0100, 0, arguments.hex());
 }
 
 void fifty_rows() {
-    interrupt(int_video, 0x0003);
-    interrupt(int_video, 0x1112, 0);
+    video_call(0x0003);
+    video_call(0x1112, 0);
 }
 
 void set_break(Arguments& arguments) {
