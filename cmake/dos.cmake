@@ -23,6 +23,7 @@ set(VERSW_DOS_CXX_FLAGS -std=c++17 ${VERSW_DOS_CODE_FLAGS} -I${CMAKE_SOURCE_DIR}
 set(VERSW_DOS_HOST_SOURCES
   src/runtime/dos/entry.cpp
   src/runtime/dos/bios_keys.cpp
+  src/runtime/dos/dos_errors.cpp
   src/runtime/dos/dos_process.cpp
   src/runtime/dos/dos_streams.cpp
   src/runtime/dos/dos_screen.cpp

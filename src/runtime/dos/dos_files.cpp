@@ -1,5 +1,6 @@
 // Files of the DOS host: handle calls of INT 21h, their error codes and the
 // extended error turned into failure kinds.
+#include "dos_errors.h"
 #include "dos_system.h"
 #include "int_call.h"
 #include "runtime/host.h"
@@ -12,66 +13,25 @@ constexpr uint8_t compatibility_sharing = 0x00;
 constexpr uint16_t normal_attributes = 0x0000;
 constexpr uint16_t current_directory_room = 64;
 
-// DOS error codes (AX after a failed call, or the extended error).
-constexpr uint16_t error_file_not_found = 2;
-constexpr uint16_t error_path_not_found = 3;
-constexpr uint16_t error_access_denied = 5;
-constexpr uint16_t error_invalid_drive = 15;
-constexpr uint16_t error_write_protected = 19;
-constexpr uint16_t error_not_ready = 21;
-constexpr uint16_t error_write_fault = 29;
-constexpr uint16_t error_sharing_violation = 32;
-constexpr uint16_t error_lock_violation = 33;
-constexpr uint16_t error_cannot_make_entry = 82;
-
-struct CodeKind {
-    uint16_t code;
-    Failure kind;
-};
-constexpr CodeKind error_kinds[] = {
-    {error_file_not_found, Failure::not_found},
-    {error_path_not_found, Failure::path_not_found},
-    {error_access_denied, Failure::access_denied},
-    {error_invalid_drive, Failure::drive_missing},
-    {error_write_protected, Failure::write_protected},
-    {error_not_ready, Failure::not_ready},
-    {error_write_fault, Failure::write_fault},
-    {error_sharing_violation, Failure::lock_conflict},
-    {error_lock_violation, Failure::lock_conflict},
-    {error_cannot_make_entry, Failure::directory_full},
-};
-
-Failure kind_of_code(uint16_t code) {
-    for (const CodeKind& entry : error_kinds) {
-        if (entry.code == code) return entry.kind;
-    }
-    return Failure::other;
-}
-
-// DOS 3 and later tell the reason behind a plain "access denied" in the
-// extended error: a sharing or lock conflict, or a directory without room
-// for another entry.
-Failure access_denied_reason() {
-    if (version() < version_3_00) return Failure::access_denied;
-    const Failure reason = kind_of_code(dos_call(0x5900, 0));
-    return reason == Failure::other ? Failure::access_denied : reason;
+// The extended error of the last failed call, where DOS has one.
+uint16_t extended_error() {
+    return version() >= version_3_00 ? dos_call(0x5900, 0) : 0;
 }
 
 // What the last DOS call reported: a device failure that the critical-error
-// handler saw comes first, then the call's own error code.
+// handler saw comes first (unless the call's extended error shows a sharing
+// or lock conflict), then the call's own error code.
 Failure outcome() {
     const bool failed = carry();
     const uint16_t code = block.ax;
     const Failure device = take_device_failure();
     if (device != Failure::none) {
-        if (failed && version() >= version_3_00 &&
-            kind_of_code(dos_call(0x5900, 0)) == Failure::lock_conflict) {
-            return Failure::lock_conflict;
-        }
-        return device;
+        const bool conflict = failed && call_failure_of(error_access_denied, extended_error()) ==
+                                            Failure::lock_conflict;
+        return conflict ? Failure::lock_conflict : device;
     }
     if (!failed) return Failure::none;
-    return code == error_access_denied ? access_denied_reason() : kind_of_code(code);
+    return call_failure_of(code, code == error_access_denied ? extended_error() : 0);
 }
 
 uint16_t handle_of(HostFile file) {

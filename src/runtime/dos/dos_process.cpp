@@ -1,6 +1,7 @@
 // Process primitives of the DOS host: the version check, the critical-error
 // handler, the memory check of the start-up code, the error location and
 // the exit.
+#include "dos_errors.h"
 #include "dos_system.h"
 #include "far_memory.h"
 #include "int_call.h"
@@ -28,16 +29,6 @@ struct SavedVector {
     uint16_t segment;
 };
 SavedVector saved_critical_handler;
-
-// Device error codes that the critical-error handler receives, as failures.
-struct DeviceCode {
-    uint8_t code;
-    Failure kind;
-};
-constexpr DeviceCode device_codes[] = {
-    {0x00, Failure::write_protected}, {0x01, Failure::drive_missing}, {0x02, Failure::not_ready},
-    {0x07, Failure::unknown_medium},  {0x0A, Failure::write_fault},
-};
 
 void set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     block = Registers{};
@@ -69,11 +60,7 @@ Failure take_device_failure() {
     const uint8_t recorded = versw_dos_critical_code;
     if (recorded == 0) return Failure::none;
     versw_dos_critical_code = 0;
-    const uint8_t code = static_cast<uint8_t>(recorded - 1);
-    for (const DeviceCode& entry : device_codes) {
-        if (entry.code == code) return entry.kind;
-    }
-    return Failure::device_error;
+    return device_failure_of(static_cast<uint8_t>(recorded - 1));
 }
 
 }  // namespace dos

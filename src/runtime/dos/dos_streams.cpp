@@ -44,6 +44,9 @@ void write_stdout(const uint8_t* bytes, uint16_t count) {
         return;
     }
     dos_call(0x4000, stdout_handle, count, near_offset(bytes));
+    // Lost bytes are not reported; nor may a device failure of this write
+    // be taken for one of the next file call.
+    take_device_failure();
 }
 
 StreamRead read_stdin_byte(uint8_t* byte) {
