@@ -116,6 +116,7 @@ endfunction()
 
 versw_dos_program(VERSW.COM PACKED ${VERSW_CORE_SOURCES} ${VERSW_DOS_HOST_SOURCES})
 
-# The test helper, built the same way, without the core.
-versw_dos_program(DOSTEST.COM tests/dos/helper/dostest.cpp
+# The test helper, built and packed the same way, without the core: a second
+# program through the unpacking stub.
+versw_dos_program(DOSTEST.COM PACKED tests/dos/helper/dostest.cpp
   src/runtime/dos/memory_functions.cpp)

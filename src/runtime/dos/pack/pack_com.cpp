@@ -1,10 +1,14 @@
 // pack_com STUB IMAGE OUTPUT: packs a flat .COM image behind the unpacking
 // stub (unpack_stub.S). A build tool that runs on the build machine.
 //
-// The packed data is LZSS, as the stub reads it: a flag byte for each 8
-// items, lowest bit first; a set bit is a literal byte, a clear bit a match
-// of two bytes, low byte first: bits 0-11 the distance back minus 1, bits
-// 12-15 the length minus 3. The parse is optimal for this format.
+// The packed data mixes bytes and bits, as the stub reads them; the bits
+// come in bytes of their own, highest bit first, each placed where the
+// unpacker runs out of bits. Each item starts with a bit: 1, a literal byte
+// follows; 0, a match: its length minus 1 and the distance back minus 1,
+// shifted right by 8, plus 1, as interleaved Elias gamma codes (0 and a bit
+// for every bit of the value below its highest one, then 1), then the low 8
+// bits of the distance back minus 1 as a byte. The parse is optimal for
+// this format.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -14,11 +18,10 @@
 
 namespace {
 
-constexpr size_t kWindow = 4096;
-constexpr size_t kMinMatch = 3;
-constexpr size_t kMaxMatch = 18;
+constexpr size_t kWindow = 8192;
+constexpr size_t kMinMatch = 2;
+constexpr size_t kMaxMatch = 255;
 constexpr size_t kLiteralBits = 9;
-constexpr size_t kMatchBits = 17;
 // Offsets of the stub's two words, counted from the start of the file.
 constexpr size_t kUnpackedSizeAt = 2;
 constexpr size_t kFileSizeAt = 4;
@@ -33,16 +36,22 @@ bool read_file(const char* path, Bytes* bytes) {
     return true;
 }
 
-struct Match {
-    size_t length;
-    size_t distance;
-};
+size_t gamma_bits(size_t value) {
+    size_t width = 0;
+    while ((value >> width) > 1) ++width;
+    return 2 * width + 1;
+}
 
-// The longest match for each position, the nearest one where several are
-// as long.
-std::vector<Match> longest_matches(const Bytes& data) {
-    std::vector<Match> matches(data.size(), Match{0, 0});
+size_t match_bits(size_t length, size_t distance) {
+    return 1 + gamma_bits(length - 1) + gamma_bits(((distance - 1) >> 8) + 1) + 8;
+}
+
+// For each position and each match length, the nearest distance at which
+// the bytes repeat that long (0: none).
+std::vector<std::vector<size_t>> nearest_distances(const Bytes& data) {
+    std::vector<std::vector<size_t>> distances(data.size());
     for (size_t i = 0; i < data.size(); ++i) {
+        std::vector<size_t>& by_length = distances[i];
         const size_t start = i > kWindow ? i - kWindow : 0;
         for (size_t j = i; j-- > start;) {
             size_t length = 0;
@@ -50,57 +59,83 @@ std::vector<Match> longest_matches(const Bytes& data) {
                    data[j + length] == data[i + length]) {
                 ++length;
             }
-            if (length > matches[i].length) matches[i] = Match{length, i - j};
+            while (by_length.size() <= length) by_length.push_back(i - j);
             if (length == kMaxMatch) break;
         }
     }
-    return matches;
+    return distances;
 }
 
-// For each position, the length of the item that starts there in the
-// cheapest encoding of the rest (1: a literal).
-std::vector<size_t> cheapest_parse(const Bytes& data, const std::vector<Match>& matches) {
+struct Step {
+    size_t length;  // 1: a literal
+    size_t distance;
+};
+
+// The item that starts at each position in the cheapest encoding of the rest.
+std::vector<Step> cheapest_parse(const Bytes& data,
+                                 const std::vector<std::vector<size_t>>& distances) {
     const size_t n = data.size();
     std::vector<size_t> cost(n + 1, 0);
-    std::vector<size_t> step(n, 1);
+    std::vector<Step> steps(n, Step{1, 0});
     for (size_t i = n; i-- > 0;) {
         cost[i] = kLiteralBits + cost[i + 1];
-        for (size_t length = kMinMatch; length <= matches[i].length; ++length) {
-            const size_t with_match = kMatchBits + cost[i + length];
+        const std::vector<size_t>& by_length = distances[i];
+        for (size_t length = kMinMatch; length < by_length.size(); ++length) {
+            const size_t with_match = match_bits(length, by_length[length]) + cost[i + length];
             if (with_match < cost[i]) {
                 cost[i] = with_match;
-                step[i] = length;
+                steps[i] = Step{length, by_length[length]};
             }
         }
     }
-    return step;
+    return steps;
 }
 
-Bytes pack(const Bytes& data) {
-    const std::vector<Match> matches = longest_matches(data);
-    const std::vector<size_t> step = cheapest_parse(data, matches);
-    Bytes out;
-    size_t flag_at = 0;
-    unsigned items = 8;
-    for (size_t i = 0; i < data.size();) {
-        if (items == 8) {
-            flag_at = out.size();
-            out.push_back(0);
-            items = 0;
+class Writer {
+  public:
+    void bit(unsigned value) {
+        if (bits_left_ == 0) {
+            bits_at_ = out_.size();
+            out_.push_back(0);
+            bits_left_ = 8;
         }
-        if (step[i] == 1) {
-            out[flag_at] = static_cast<uint8_t>(out[flag_at] | 1u << items);
-            out.push_back(data[i]);
-            i += 1;
-        } else {
-            const size_t word = (matches[i].distance - 1) | (step[i] - kMinMatch) << 12;
-            out.push_back(static_cast<uint8_t>(word & 0xFF));
-            out.push_back(static_cast<uint8_t>(word >> 8));
-            i += step[i];
-        }
-        ++items;
+        --bits_left_;
+        if (value != 0) out_[bits_at_] = static_cast<uint8_t>(out_[bits_at_] | 1u << bits_left_);
     }
-    return out;
+    void gamma(size_t value) {
+        size_t width = 0;
+        while ((value >> width) > 1) ++width;
+        while (width-- > 0) {
+            bit(0);
+            bit(static_cast<unsigned>((value >> width) & 1));
+        }
+        bit(1);
+    }
+    void byte(uint8_t value) { out_.push_back(value); }
+    const Bytes& bytes() const { return out_; }
+
+  private:
+    Bytes out_;
+    size_t bits_at_ = 0;
+    unsigned bits_left_ = 0;
+};
+
+Bytes pack(const Bytes& data) {
+    const std::vector<Step> steps = cheapest_parse(data, nearest_distances(data));
+    Writer out;
+    for (size_t i = 0; i < data.size(); i += steps[i].length) {
+        const Step& step = steps[i];
+        if (step.length == 1) {
+            out.bit(1);
+            out.byte(data[i]);
+        } else {
+            out.bit(0);
+            out.gamma(step.length - 1);
+            out.gamma(((step.distance - 1) >> 8) + 1);
+            out.byte(static_cast<uint8_t>((step.distance - 1) & 0xFF));
+        }
+    }
+    return out.bytes();
 }
 
 void put_word(Bytes* bytes, size_t at, size_t value) {

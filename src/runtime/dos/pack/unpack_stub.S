@@ -3,9 +3,13 @@
 // and starts it. Plain 8086 code: it runs before the image's own start-up
 // code has checked the processor.
 //
-// The packed data is LZSS: a flag byte for each 8 items, lowest bit first;
-// a set bit is one literal byte, a clear bit a match of two bytes, low byte
-// first: bits 0-11 the distance back minus 1, bits 12-15 the length minus 3.
+// The packed data mixes bytes and bits; the bits come in bytes of their
+// own, highest bit first, each placed where the unpacker runs out of bits.
+// Each item starts with a bit: 1, a literal byte follows; 0, a match: its
+// length minus 1 and the distance back minus 1, shifted right by 8, plus 1,
+// as interleaved Elias gamma codes (0 and a bit, for every bit of the value
+// below its highest one, then 1), then the low 8 bits of the distance back
+// minus 1 as a byte.
 
         .code16
         .text
@@ -57,39 +61,55 @@ file_size:      .word 0         // bytes of this file: stub and packed data
         jmp     *%ax
 
 .Lunpack:
-.Lflags:
-        lodsb
-        mov     %al, %bl
-        mov     $8, %bh
+        mov     $0x80, %dl              // bit buffer: empty
 .Litem:
         cmp     %bp, %di
         jae     .Ldone
-        shr     $1, %bl
+        call    .Lbit
         jnc     .Lmatch
         movsb
-        jmp     .Lnext
+        jmp     .Litem
 .Lmatch:
-        lodsw
-        mov     %ah, %dl
-        and     $0x0F, %ah
-        inc     %ax                     // AX: distance back
-        mov     $4, %cl
-        shr     %cl, %dl
-        mov     %dl, %cl
-        xor     %ch, %ch
-        add     $3, %cx                 // CX: length
+        call    .Lgamma
+        inc     %cx
+        push    %cx                     // length
+        call    .Lgamma
+        dec     %cx
+        mov     %cl, %ch
+        lodsb
+        mov     %al, %cl
+        inc     %cx                     // CX: distance back
+        mov     %di, %ax
+        sub     %cx, %ax
+        pop     %cx
         push    %si
-        mov     %di, %si
-        sub     %ax, %si
+        mov     %ax, %si
         rep movsb
         pop     %si
-.Lnext:
-        dec     %bh
-        jnz     .Litem
-        jmp     .Lflags
+        jmp     .Litem
 .Ldone:
         mov     $0x100, %ax
         jmp     *%ax
+
+// CX = an interleaved Elias gamma code from the bits.
+.Lgamma:
+        mov     $1, %cx
+1:      call    .Lbit
+        jc      2f
+        call    .Lbit
+        rcl     $1, %cx
+        jmp     1b
+2:      ret
+
+// CF = the next bit. DL holds the bits left with a 1 below them; when only
+// that 1 is left, the next byte is loaded.
+.Lbit:
+        add     %dl, %dl
+        jnz     1f
+        mov     (%si), %dl
+        inc     %si
+        adc     %dl, %dl
+1:      ret
 
 .Lno_memory:
         mov     $no_memory_text, %dx
