@@ -82,8 +82,11 @@ void arrange_device_failures() {
                near_offset(reinterpret_cast<const void*>(&versw_critical_error_handler)));
 }
 
+// A handler in segment 0 cannot be given back through the register block
+// (0 there means the program's own segment); DOS puts back the vector of the
+// program's start when the program ends in any case.
 void undo_device_failures() {
-    if (!dos::saved_critical_handler.saved) return;
+    if (!dos::saved_critical_handler.saved || dos::saved_critical_handler.segment == 0) return;
     dos::saved_critical_handler.saved = false;
     dos::set_vector(dos::critical_error_vector, dos::saved_critical_handler.segment,
                     dos::saved_critical_handler.offset);
