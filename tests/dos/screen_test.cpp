@@ -247,12 +247,12 @@ INSTANTIATE_TEST_SUITE_P(Dos, BreakSetting, testing::Values(0, 1));
 
 // The report at the console, then the return prompt: the key typed ahead
 // for it is discarded, and a key that comes later (from a resident helper
-// a second after the start) answers it.
+// two seconds after the start) answers it.
 TEST_F(ScreenEdge, ReturnPromptDiscardsKeysTypedAheadAndTakesTheNextOne) {
     DosboxSession dos;
     dos.make_directory("MAPHEAD.VRX");
     const Dump dump = run_and_dump(
-        dos, {"cls", "DOSTEST K 266C 2C7A", "DOSTEST T 1579 12", "VERSW"}, 75, {"DOSTEST W 24"});
+        dos, {"cls", "DOSTEST K 266C 2C7A", "DOSTEST T 1579 24", "VERSW"}, 75, {"DOSTEST W 36"});
     ASSERT_EQ(dump.cells.size(), static_cast<size_t>(kRows * kColumns));
     std::vector<std::string> rows;
     for (int r = 0; r < kRows; ++r) {
