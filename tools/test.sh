@@ -16,6 +16,8 @@ build_and_test() {
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 
+echo "== formatting"
+(cd "$root" && git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run --Werror)
 echo "== release build"
 build_and_test "$root/build-ci" -DCMAKE_BUILD_TYPE=Release
 echo "== sanitizer build"
