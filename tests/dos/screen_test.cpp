@@ -27,14 +27,16 @@ struct Cell {
 // The screen that DOSTEST F leaves, and what the console rules make of it.
 struct ScreenModel {
     int rows;
+    int columns;
     std::vector<Cell> cells;
     int row;     // 0-based
-    int column;  // 0-based; kColumns after the last column was written
+    int column;  // 0-based; `columns` after the last column was written
 
-    ScreenModel(int start_row, int start_column, int screen_rows = kRows)
-        : rows(screen_rows), row(start_row), column(start_column) {
+    ScreenModel(int start_row, int start_column, int screen_rows = kRows,
+                int screen_columns = kColumns)
+        : rows(screen_rows), columns(screen_columns), row(start_row), column(start_column) {
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
+            for (int c = 0; c < columns; ++c) {
                 cells.push_back(Cell{static_cast<unsigned char>('A' + r % 26), kFillAttribute});
             }
         }
@@ -43,12 +45,12 @@ struct ScreenModel {
             scroll();
         }
     }
-    Cell& at(int r, int c) { return cells[static_cast<size_t>(r * kColumns + c)]; }
+    Cell& at(int r, int c) { return cells[static_cast<size_t>(r * columns + c)]; }
     void scroll() {
         for (int r = 0; r + 1 < rows - 1; ++r) {
-            for (int c = 0; c < kColumns; ++c) at(r, c) = at(r + 1, c);
+            for (int c = 0; c < columns; ++c) at(r, c) = at(r + 1, c);
         }
-        for (int c = 0; c < kColumns; ++c) at(rows - 2, c) = Cell{' ', kNormalAttribute};
+        for (int c = 0; c < columns; ++c) at(rows - 2, c) = Cell{' ', kNormalAttribute};
     }
     void line_break() {
         column = 0;
@@ -59,11 +61,11 @@ struct ScreenModel {
         }
     }
     void character(char ch) {
-        if (column == kColumns) line_break();
+        if (column == columns) line_break();
         at(row, column++) = Cell{static_cast<unsigned char>(ch), kNormalAttribute};
     }
     void print_line(const std::string& text) {
-        if (static_cast<int>(text.size()) > kColumns - column && column > 0) line_break();
+        if (static_cast<int>(text.size()) > columns - column && column > 0) line_break();
         for (char ch : text) character(ch);
         line_break();
     }
@@ -101,11 +103,11 @@ bool parse_dump(const std::string& bytes, Dump* dump) {
     return true;
 }
 
-std::string row_text(const std::vector<Cell>& cells, int row) {
-    if (cells.size() < static_cast<size_t>((row + 1) * kColumns)) return "(missing)";
+std::string row_text(const std::vector<Cell>& cells, int row, int columns = kColumns) {
+    if (cells.size() < static_cast<size_t>((row + 1) * columns)) return "(missing)";
     std::string text;
-    for (int c = 0; c < kColumns; ++c) {
-        const Cell& cell = cells[static_cast<size_t>(row * kColumns + c)];
+    for (int c = 0; c < columns; ++c) {
+        const Cell& cell = cells[static_cast<size_t>(row * columns + c)];
         text += static_cast<char>(cell.character);
         text += cell.attribute == kNormalAttribute ? ' ' : '*';
     }
@@ -116,9 +118,10 @@ struct ScreenCase {
     const char* name;
     int start_row;
     int start_column;
-    int start_shape;     // set before the run
-    int expected_shape;  // after it
-    int rows = kRows;    // 50: the 8x8 font
+    int start_shape;         // set before the run
+    int expected_shape;      // after it
+    int rows = kRows;        // 50: the 8x8 font in mode 3
+    int columns = kColumns;  // 40: mode 1
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -144,7 +147,8 @@ TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
     DosboxSession dos;
     dos.put("MAPHEAD.VRX", Pattern(100));
     std::vector<std::string> lines;
-    if (c.rows == 50) lines.push_back("DOSTEST R");
+    if (c.rows == 50) lines.push_back("DOSTEST R 3 1");
+    if (c.columns == 40) lines.push_back("DOSTEST R 1 0");
     const std::vector<std::string> setup = {
         "DOSTEST F",
         "DOSTEST C " + hex2(c.start_row) + " " + hex2(c.start_column),
@@ -158,17 +162,18 @@ TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
     std::string log;
     ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
 
-    ScreenModel model(c.start_row, c.start_column, c.rows);
+    ScreenModel model(c.start_row, c.start_column, c.rows, c.columns);
     for (const std::string& text : kPromptLines) model.print_line(text);
     model.print_line("Running low memory version...");
 
     Dump dump;
     ASSERT_TRUE(parse_dump(dos.get("SCREEN.DAT").value_or(""), &dump));
-    ASSERT_EQ(dump.columns, kColumns);
+    ASSERT_EQ(dump.columns, c.columns);
     ASSERT_EQ(dump.rows, c.rows);
     ASSERT_EQ(dump.cells.size(), model.cells.size());
     for (int r = 0; r < c.rows; ++r) {
-        EXPECT_EQ(row_text(dump.cells, r), row_text(model.cells, r)) << "row " << r + 1;
+        EXPECT_EQ(row_text(dump.cells, r, c.columns), row_text(model.cells, r, c.columns))
+            << "row " << r + 1;
     }
     EXPECT_EQ(dump.cursor_row, model.row);
     EXPECT_EQ(dump.cursor_column, model.column);
@@ -188,6 +193,8 @@ const ScreenCase kCases[] = {
     {"HiddenCursorComesBackVisible", 0, 0, 0x2000, 0x0607},
     {"FiftyRowsBottomRowScrollsFirst", 49, 0, 0x0607, 0x0607, 50},
     {"FiftyRowsMidScreen", 30, 40, 0x0607, 0x0607, 50},
+    {"FortyColumnsWrapsLongLines", 2, 0, 0x0607, 0x0607, 25, 40},
+    {"FortyColumnsMidRow", 10, 20, 0x0607, 0x0607, 25, 40},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases),

@@ -8,7 +8,8 @@
 //   B on          sets DOS break checking (1 on, 0 off)
 //   T word ticks  stays resident and puts the key word (hex) into the
 //                 type-ahead once, that many timer ticks (hex) later
-//   R             switches to 80 x 50 text (mode 3 with the 8x8 font)
+//   R mode font   sets the video mode (hex), with font 1 the 8x8 font
+//                 (80 x 50 in mode 3)
 //   W ticks       waits that many timer ticks (hex)
 //   M paragraphs  stays resident, holding all memory but that many
 //                 paragraphs (hex), so that the next program gets little
@@ -200,9 +201,11 @@ void set_shape(Arguments& arguments) {
     video_call(0x0100, 0, arguments.hex());
 }
 
-void fifty_rows() {
-    video_call(0x0003);
-    video_call(0x1112, 0);
+void set_mode(Arguments& arguments) {
+    const uint16_t mode = arguments.hex();
+    const uint16_t font = arguments.hex();
+    video_call(static_cast<uint16_t>(mode & 0xFF));
+    if (font != 0) video_call(0x1112, 0);
 }
 
 void set_break(Arguments& arguments) {
@@ -274,7 +277,7 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             set_shape(arguments);
             break;
         case 'R':
-            fifty_rows();
+            set_mode(arguments);
             break;
         case 'B':
             set_break(arguments);
