@@ -89,6 +89,7 @@ struct ScreenModel {
 struct Dump {
     int columns, rows, cursor_row, cursor_column, shape_start, shape_end;
     int break_checking, keys_waiting;
+    int seen_shape;  // by a resident DOSTEST T, 0xFFFF without one
     std::vector<Cell> cells;
 };
 
@@ -97,7 +98,10 @@ constexpr size_t kDumpHeader = 12;
 bool parse_dump(const std::string& bytes, Dump* dump) {
     if (bytes.size() < kDumpHeader) return false;
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    *dump = Dump{byte(0), byte(1), byte(2), byte(3), byte(4), byte(5), byte(8), byte(9), {}};
+    *dump = Dump{byte(0), byte(1), byte(2),
+                 byte(3), byte(4), byte(5),
+                 byte(8), byte(9), byte(10) << 8 | byte(11),
+                 {}};
     for (size_t i = kDumpHeader; i + 1 < bytes.size(); i += 2)
         dump->cells.push_back(Cell{byte(i), byte(i + 1)});
     return true;
@@ -282,6 +286,21 @@ TEST_F(ScreenEdge, ReturnPromptDiscardsKeysTypedAheadAndTakesTheNextOne) {
     EXPECT_EQ(dump.cursor_row, 7);
     EXPECT_EQ(dump.cursor_column, 0);
     EXPECT_EQ(dump.keys_waiting, 0) << "a key typed ahead answered the prompt";
+}
+
+// No key typed ahead: the key wait goes on, giving its time away, until a
+// resident helper puts "l" into the type-ahead two seconds later and notes
+// the cursor shape of that moment.
+TEST_F(ScreenEdge, CursorIsHiddenWhileTheKeyWaitGoesOn) {
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    const Dump dump = run_and_dump(dos, {"cls", "DOSTEST S 0607", "DOSTEST T 266C 24", "VERSW"}, 0);
+    EXPECT_NE(dump.seen_shape, 0xFFFF) << "the resident helper did not run";
+    EXPECT_NE(dump.seen_shape & 0x2000, 0) << "cursor visible during the key wait";
+    EXPECT_EQ(dump.shape_start << 8 | dump.shape_end, 0x0607);
+    EXPECT_EQ(dump.cursor_row, 4);
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //   S shape       sets the cursor shape (hex, start line high)
 //   B on          sets DOS break checking (1 on, 0 off)
 //   T word ticks  stays resident and puts the key word (hex) into the
-//                 type-ahead once, that many timer ticks (hex) later
+//                 type-ahead once, that many timer ticks (hex) later, noting
+//                 the cursor shape of that moment for D
 //   R mode font   sets the video mode (hex), with font 1 the 8x8 font
 //                 (80 x 50 in mode 3)
 //   W ticks       waits that many timer ticks (hex)
@@ -23,6 +24,8 @@ void dostest_timer_handler();
 extern uint16_t dostest_key_word;
 extern uint16_t dostest_ticks_left;
 extern uint16_t dostest_old_timer[2];
+extern const uint16_t dostest_resident_mark;
+extern const uint16_t dostest_seen_shape;
 }
 
 // The resident part of T: a handler of the user timer tick (INT 1Ch) that
@@ -37,6 +40,12 @@ dostest_timer_handler:
         jnz     1f
         push    %ax
         push    %cx
+        push    %ds
+        mov     $0x40, %ax
+        mov     %ax, %ds
+        mov     0x60, %ax
+        mov     %ax, %cs:dostest_seen_shape
+        pop     %ds
         mov     $0x05, %ah
         mov     %cs:dostest_key_word, %cx
         int     $0x16
@@ -46,6 +55,9 @@ dostest_timer_handler:
         .data
         .balign 2
         .globl  dostest_key_word, dostest_ticks_left, dostest_old_timer
+        .globl  dostest_resident_mark, dostest_seen_shape
+dostest_resident_mark:  .word 0x5444
+dostest_seen_shape:     .word 0xFFFF
 dostest_key_word:       .word 0
 dostest_ticks_left:     .word 0
 dostest_old_timer:      .word 0, 0
@@ -132,6 +144,16 @@ void write_bytes(uint16_t handle, const void* bytes, uint16_t count) {
     dos_call(0x4000, handle, count, near_offset(bytes));
 }
 
+// The shape noted by a resident T: its timer handler's segment holds this
+// same program.
+uint16_t resident_seen_shape() {
+    const uint16_t segment = far_word(0, 0x1C * 4 + 2);
+    if (far_word(segment, near_offset(&dostest_resident_mark)) != dostest_resident_mark) {
+        return 0xFFFF;
+    }
+    return far_word(segment, near_offset(&dostest_seen_shape));
+}
+
 uint8_t keys_waiting() {
     const uint16_t head = far_word(0x40, 0x1A);
     const uint16_t tail = far_word(0x40, 0x1C);
@@ -143,25 +165,19 @@ uint8_t keys_waiting() {
 
 // SCREEN.DAT: columns, rows, cursor row and column (0-based), cursor start
 // and end line, mode, page, DOS break checking, keys waiting in the
-// type-ahead, two bytes 0; then every cell of the page, character first.
+// type-ahead, the cursor shape that a resident T saw (start line high; FFFFh
+// without one); then every cell of the page, character first.
 void dump_screen() {
     const Screen screen = current_screen();
     video_call(0x0300, static_cast<uint16_t>(screen.page << 8));
     const uint16_t cursor = block.dx;
     const uint16_t shape = block.cx;
+    const uint16_t seen = resident_seen_shape();
     dos_call(0x3300);
-    const uint8_t header[12] = {screen.columns,
-                                screen.rows,
-                                high_byte(cursor),
-                                low_byte(cursor),
-                                high_byte(shape),
-                                low_byte(shape),
-                                screen.mode,
-                                screen.page,
-                                low_byte(block.dx),
-                                keys_waiting(),
-                                0,
-                                0};
+    const uint8_t header[12] = {screen.columns,   screen.rows,      high_byte(cursor),
+                                low_byte(cursor), high_byte(shape), low_byte(shape),
+                                screen.mode,      screen.page,      low_byte(block.dx),
+                                keys_waiting(),   high_byte(seen),  low_byte(seen)};
     const uint16_t handle = dos_call(0x3C00, 0, 0, near_offset(dump_name));
     if (carry()) return;
     write_bytes(handle, header, sizeof header);
