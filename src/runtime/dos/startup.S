@@ -3,7 +3,7 @@
 // run in real mode (gcc -m16), so it needs a 386; everything before the
 // processor check is plain 8086 code.
 //
-// Also here: the interrupt caller that the C++ code uses for DOS and BIOS
+// Also here: the interrupt callers that the C++ code uses for DOS and BIOS
 // services, and the critical-error (INT 24h) handler.
 
         .code16
