@@ -2,7 +2,8 @@
 # 16-bit code for a 386 and linked into a flat tiny-model image. The objects
 # are made by custom commands so that no flag of the Linux build (sanitizers,
 # -O levels, CXXFLAGS) reaches them. Link-time optimisation across the whole
-# program keeps the image small.
+# program keeps the image small, and VERSW.COM ships packed behind a small
+# unpacking stub (src/runtime/dos/pack). Needs g++ and binutils (ld, objcopy).
 
 set(VERSW_DOS_DIR ${CMAKE_SOURCE_DIR}/src/runtime/dos)
 set(VERSW_DOS_OBJECT_DIR ${CMAKE_BINARY_DIR}/dos-objects)
