@@ -4,9 +4,9 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/tty.h"
 
@@ -32,16 +32,10 @@ struct Keyboard {
 Keyboard keyboard;
 KeyDecoder decoder;
 
-int64_t now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // The milliseconds that an incomplete sequence still waits; -1 when none is.
 int escape_wait_left_ms() {
     if (!decoder.holds_bytes()) return -1;
-    const int64_t left = keyboard.last_byte_ms + decoder.escape_wait_ms() - now_ms();
+    const int64_t left = keyboard.last_byte_ms + decoder.escape_wait_ms() - monotonic_ms();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -141,7 +135,7 @@ KeyStep keyboard_take_key(KeyString* key) {
         switch (read_byte_now(&byte)) {
             case ByteRead::byte:
                 decoder.push(byte);
-                keyboard.last_byte_ms = now_ms();
+                keyboard.last_byte_ms = monotonic_ms();
                 continue;
             case ByteRead::hang_up:
                 return KeyStep::hang_up;

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/position_reply.h"
 #include "runtime/posix/tty.h"
@@ -35,28 +35,11 @@ void keep_for_terminal(uint8_t byte, void* context) {
     if (typed->count < typed_capacity) typed->bytes[typed->count++] = byte;
 }
 
-int64_t now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-bool write_all(int fd, const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t written = write(fd, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Reads one byte at a time, so that nothing after the answer is taken.
 bool await_reply(int fd, PositionReplyScanner* scanner) {
-    const int64_t deadline = now_ms() + reply_wait_ms;
+    const int64_t deadline = monotonic_ms() + reply_wait_ms;
     for (;;) {
-        const int64_t left = deadline - now_ms();
+        const int64_t left = deadline - monotonic_ms();
         if (left <= 0) return false;
         pollfd watched{fd, POLLIN, 0};
         const int ready = poll(&watched, 1, static_cast<int>(left));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "runtime/host.h"
+#include "runtime/posix/descriptor_io.h"
 
 namespace versw {
 namespace host {
@@ -24,13 +25,7 @@ bool stdin_is_console() {
 }
 
 void write_stdout(const uint8_t* bytes, uint16_t count) {
-    while (count > 0) {
-        const ssize_t written = write(STDOUT_FILENO, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        count = static_cast<uint16_t>(count - written);
-    }
+    posix::write_all(STDOUT_FILENO, bytes, count);
 }
 
 StreamRead read_stdin_byte(uint8_t* byte) {

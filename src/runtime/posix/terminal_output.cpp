@@ -1,8 +1,8 @@
 #include "runtime/posix/terminal_output.h"
 
-#include <errno.h>
 #include <string.h>
-#include <unistd.h>
+
+#include "runtime/posix/descriptor_io.h"
 
 namespace versw {
 namespace posix {
@@ -41,13 +41,7 @@ void TerminalOutput::capability(const unibi_term* term, unibi_string which, int 
 }
 
 void TerminalOutput::flush() {
-    size_t done = 0;
-    while (done < used_) {
-        const ssize_t written = write(fd_, buffer_ + done, used_ - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<size_t>(written);
-    }
+    write_all(fd_, buffer_, used_);
     used_ = 0;
 }
 

@@ -1,0 +1,29 @@
+#include "runtime/posix/descriptor_io.h"
+
+#include <errno.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace versw {
+namespace posix {
+
+bool write_all(int fd, const void* bytes, size_t count) {
+    const uint8_t* from = static_cast<const uint8_t*>(bytes);
+    while (count > 0) {
+        const ssize_t written = write(fd, from, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        from += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+int64_t monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace posix
+}  // namespace versw
