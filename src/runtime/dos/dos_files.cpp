@@ -12,6 +12,8 @@ namespace {
 constexpr uint8_t compatibility_sharing = 0x00;
 constexpr uint16_t normal_attributes = 0x0000;
 constexpr uint16_t current_directory_room = 64;
+constexpr uint16_t error_file_exists = 80;
+constexpr int32_t no_handle = -1;
 
 // The extended error of the last failed call, where DOS has one.
 uint16_t extended_error() {
@@ -110,11 +112,17 @@ Failure file_open(const HostPath& path, Access access, HostFile* file) {
 }
 
 // From DOS 3 on, "create new" refuses an existing file, so that a file that
-// appeared since the open found none is never truncated.
+// appeared since the open found none is never truncated; such a file is
+// simply opened next, and there is no new handle to close.
 Failure file_create(const HostPath& path, HostFile* file) {
     using namespace dos;
     const uint16_t function = version() >= version_3_00 ? 0x5B00 : 0x3C00;
-    return opened(dos_call(function, 0, normal_attributes, near_offset(path.bytes)), file);
+    const uint16_t handle = dos_call(function, 0, normal_attributes, near_offset(path.bytes));
+    if (carry() && block.ax == error_file_exists) {
+        file->handle = no_handle;
+        return Failure::none;
+    }
+    return opened(handle, file);
 }
 
 Failure file_seek(HostFile file, uint32_t offset) {
@@ -135,6 +143,7 @@ Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_
 }
 
 Failure file_close(HostFile file) {
+    if (file.handle == dos::no_handle) return Failure::none;
     dos::dos_call(0x3E00, dos::handle_of(file));
     return dos::outcome();
 }
