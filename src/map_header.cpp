@@ -83,10 +83,6 @@ bool is_file_open(uint16_t file_number) {
     return file_number >= 1 && file_number <= highest_file_number && open_files[file_number].open;
 }
 
-Access file_access(uint16_t file_number) {
-    return open_files[file_number].access;
-}
-
 void reset_open_files() {
     for (OpenFile& entry : open_files) entry.open = false;
 }

@@ -40,7 +40,6 @@ void close_open_files();
 // No file is open; used by the start sequence.
 void reset_open_files();
 bool is_file_open(uint16_t file_number);
-Access file_access(uint16_t file_number);
 
 }  // namespace versw
 

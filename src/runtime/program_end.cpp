@@ -61,10 +61,6 @@ void note_call_site(const void* return_address) {
     call_site = return_address;
 }
 
-uint16_t current_error_number() {
-    return current_error;
-}
-
 [[noreturn]] void raise_error(uint16_t error_number) {
     current_error = error_number;
     write_error_report(error_number, failing_location());

@@ -14,8 +14,6 @@ constexpr uint8_t startup_failure_status = 1;
 void note_call_site(const void* return_address);
 #define VERSW_NOTE_CALL_SITE() ::versw::note_call_site(__builtin_return_address(0))
 
-uint16_t current_error_number();
-
 [[noreturn]] void raise_error(uint16_t error_number);
 [[noreturn]] void normal_end();
 // The normal end when redirected input runs out during the key wait.
