@@ -5,6 +5,7 @@
 #include "runtime/console.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/terminal_screen.h"
+#include "runtime/posix/tty.h"
 
 namespace versw {
 namespace posix {
@@ -16,10 +17,11 @@ bool installed = false;
 
 void end_then_resend(int signal_number) {
     console_end();
-    // Should the signal have cut into console end itself, what it had not
-    // yet put back is put back here.
+    // Should the signal have cut into console end itself, or come before
+    // the console had started, what was not yet put back is put back here.
     screen_put_back();
     keyboard_close();
+    restore_every_mode();
     // The handler was reset to the default on entry; the signal now ends
     // the process as it asks.
     raise(signal_number);

@@ -31,7 +31,6 @@ class KeyDecoder {
     // common ANSI ones. False when the decoder cannot be had.
     bool open(const char* term);
     void close();
-    bool is_open() const { return termkey_ != nullptr; }
 
     // Takes one byte from the terminal.
     void push(uint8_t byte);

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "runtime/posix/descriptor_io.h"
@@ -77,9 +76,7 @@ void give_back_waiting_keys() {
            read_terminal_byte_now(&byte) == ByteRead::byte) {
         keyboard_keep_byte(byte);
     }
-    while (take_early_byte(&byte)) {
-        char c = static_cast<char>(byte);
-        if (ioctl(STDIN_FILENO, TIOCSTI, &c) != 0) break;
+    while (take_early_byte(&byte) && give_back_to_terminal(STDIN_FILENO, &byte, 1)) {
     }
     keyboard.early_count = 0;
 }

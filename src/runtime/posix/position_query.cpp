@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "runtime/posix/descriptor_io.h"
@@ -70,31 +69,40 @@ bool ask_keyboard(uint16_t* row, uint16_t* column) {
     return answered;
 }
 
-void give_back(int fd, const TypedAhead& typed) {
-    for (size_t i = 0; i < typed.count; ++i) {
-        char byte = static_cast<char>(typed.bytes[i]);
-        if (ioctl(fd, TIOCSTI, &byte) != 0) return;
-    }
-}
+// With standard input redirected, the controlling terminal is still the
+// keyboard: once it has answered, it stays in key mode until the screen
+// ends, so that keys typed meanwhile are neither echoed nor able to stop
+// the run, and wait in its queue for whatever runs next.
+struct ControllingTerminal {
+    int fd;
+    SavedMode mode;
+};
+ControllingTerminal controlling{-1, {}};
 
 bool ask_controlling_terminal(uint16_t* row, uint16_t* column) {
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    SavedMode mode{};
+    controlling.fd = fd;
     bool answered = false;
-    if (enter_key_mode(fd, &mode)) {
+    if (enter_key_mode(fd, &controlling.mode)) {
         TypedAhead typed{};
         PositionReplyScanner scanner(keep_for_terminal, &typed);
         answered = ask(fd, fd, &scanner, row, column);
         scanner.release();
-        give_back(fd, typed);
-        restore_mode(&mode);
+        give_back_to_terminal(fd, typed.bytes, typed.count);
     }
-    close(fd);
+    if (!answered) release_controlling_terminal();
     return answered;
 }
 
 }  // namespace
+
+void release_controlling_terminal() {
+    if (controlling.fd < 0) return;
+    restore_mode(&controlling.mode);
+    close(controlling.fd);
+    controlling.fd = -1;
+}
 
 bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* column) {
     return input_redirected ? ask_controlling_terminal(row, column) : ask_keyboard(row, column);

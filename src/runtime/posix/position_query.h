@@ -14,6 +14,10 @@ namespace posix {
 // False when no answer came in time.
 bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* column);
 
+// Puts the controlling terminal, when the answer came through it, back in
+// the mode it had; a second call does nothing.
+void release_controlling_terminal();
+
 }  // namespace posix
 }  // namespace versw
 

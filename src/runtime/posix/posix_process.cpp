@@ -4,13 +4,17 @@
 
 #include "posix_start.h"
 #include "runtime/host.h"
+#include "runtime/posix/end_signals.h"
 
 namespace versw {
 
 namespace posix {
 
+// The signal handlers come before anything changes the terminal, so that
+// no signal can find it changed and not put back.
 void prepare_process() {
     signal(SIGPIPE, SIG_IGN);
+    end_console_on_signals();
 }
 
 }  // namespace posix

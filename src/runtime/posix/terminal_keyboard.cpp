@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include "runtime/host.h"
-#include "runtime/posix/end_signals.h"
 #include "runtime/posix/keyboard_input.h"
 
 namespace versw {
@@ -18,7 +17,7 @@ constexpr long prompt_pause_ns = 100L * 1000 * 1000;
 
 void keyboard_start(bool input_redirected) {
     if (input_redirected) return;
-    if (posix::keyboard_open()) posix::end_console_on_signals();
+    posix::keyboard_open();
 }
 
 void keyboard_end() {

@@ -60,10 +60,20 @@ void learn_size(uint16_t* width, uint16_t* height) {
     *height = known ? size.ws_row : default_height;
 }
 
+// A text region of one row cannot be a scrolling region (the terminal
+// needs a top above its bottom): that row is blanked instead of scrolled.
+bool has_scrolling_region() {
+    return screen.height > fewest_rows;
+}
+
 void set_up_once() {
     if (screen.set_up) return;
     screen.set_up = true;
-    out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 2);
+    if (has_scrolling_region()) {
+        out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 2);
+    }
+    // Whatever the shell left on (bold, reverse, underline) goes first.
+    out.capability(screen.term, unibi_exit_attribute_mode);
     out.capability(screen.term, unibi_set_a_foreground, light_grey);
     out.capability(screen.term, unibi_set_a_background, black);
 }
@@ -75,7 +85,9 @@ void place_cursor(uint16_t row, uint16_t column) {
 void undo_set_up() {
     if (!screen.set_up) return;
     screen.set_up = false;
-    out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 1);
+    if (has_scrolling_region()) {
+        out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 1);
+    }
     out.capability(screen.term, unibi_exit_attribute_mode);
 }
 
@@ -91,6 +103,7 @@ void screen_put_back() {
     undo_set_up();
     if (screen.cursor_hidden) show_cursor();
     out.flush();
+    release_controlling_terminal();
 }
 
 }  // namespace posix
@@ -115,7 +128,6 @@ bool screen_start(bool input_redirected, ScreenStart* found) {
     }
     screen = posix::Screen{true, false, false, width, height, term};
     *found = ScreenStart{width, height, row, column};
-    posix::end_console_on_signals();
     return true;
 }
 
@@ -134,7 +146,9 @@ void screen_scroll_up() {
     if (!screen.started) return;
     posix::set_up_once();
     posix::place_cursor(static_cast<uint16_t>(screen.height - 1), 1);
-    if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
+    if (!posix::has_scrolling_region()) {
+        out.capability(screen.term, unibi_clr_eol);
+    } else if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
         out.capability(screen.term, unibi_scroll_forward);
     } else {
         out.text("\n");
@@ -162,6 +176,7 @@ void screen_end(bool touched, uint16_t row, uint16_t column) {
         posix::place_cursor(row, column);
     }
     out.flush();
+    posix::release_controlling_terminal();
     screen.started = false;
 }
 

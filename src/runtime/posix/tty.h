@@ -3,6 +3,8 @@
 #ifndef VERSW_RUNTIME_POSIX_TTY_H
 #define VERSW_RUNTIME_POSIX_TTY_H
 
+#include <stddef.h>
+#include <stdint.h>
 #include <termios.h>
 
 namespace versw {
@@ -23,6 +25,14 @@ bool enter_key_mode(int fd, SavedMode* saved);
 // Puts back the saved mode exactly, at once, if one was saved; then
 // forgets it, so a second call does nothing.
 void restore_mode(SavedMode* saved);
+
+// Puts back every mode that enter_key_mode set and nothing has put back
+// yet; for the ends that come from a signal.
+void restore_every_mode();
+
+// Hands bytes back to the terminal's input queue, for whatever reads it
+// next. Stops at the first byte the terminal refuses, and then says false.
+bool give_back_to_terminal(int fd, const uint8_t* bytes, size_t count);
 
 }  // namespace posix
 }  // namespace versw
