@@ -33,6 +33,7 @@ enum class Setup {
     kFullFsOneByteFile,
     kNoFreeInodes,
     kReadOnlyMount,
+    kReadOnlyMountNoFile,
 };
 
 // Where the run stops: the call of the main routine that fails, or kNone for no failure.
@@ -86,12 +87,15 @@ const FaultCase kFaults[] = {
      std::nullopt},
     {"ReadOnlyMount", Setup::kReadOnlyMount, "l", Site::kWrite, 70, "Permission denied",
      "maphead.vrx", kFile},
+    // A read-only file system is a write-protected disk, also for the create.
+    {"ReadOnlyMountNoFile", Setup::kReadOnlyMountNoFile, "l", Site::kOpen, 70, "Permission denied",
+     "MAPHEAD.VRX", std::nullopt},
 };
 
 bool NeedsTmpfs(Setup setup) {
     return setup == Setup::kFullFsEmptyFile || setup == Setup::kFullFsNoFile ||
            setup == Setup::kFullFsOneByteFile || setup == Setup::kNoFreeInodes ||
-           setup == Setup::kReadOnlyMount;
+           setup == Setup::kReadOnlyMount || setup == Setup::kReadOnlyMountNoFile;
 }
 
 void MountFull(const ScratchDir& dir, const std::optional<std::string>& file) {
@@ -145,6 +149,10 @@ RunOptions Prepare(const FaultCase& c, const ScratchDir& dir) {
         case Setup::kReadOnlyMount:
             MountTmpfs(dir.work(), "size=16k");
             dir.put("maphead.vrx", kFile);
+            RemountReadOnly(dir.work());
+            break;
+        case Setup::kReadOnlyMountNoFile:
+            MountTmpfs(dir.work(), "size=16k");
             RemountReadOnly(dir.work());
             break;
     }

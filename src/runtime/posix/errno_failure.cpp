@@ -29,11 +29,11 @@ constexpr Row open_rows[] = {
 };
 
 // The directory cannot take the new entry when the medium or the quota is
-// used up; ENOENT means the directory itself is gone.
+// used up; ENOENT means the directory itself is gone; a read-only file
+// system is a write-protected disk.
 constexpr Row create_rows[] = {
-    {ENOENT, Failure::path_not_found},
-    {ENOTDIR, Failure::path_not_found},
-    {ENOSPC, Failure::directory_full},
+    {EROFS, Failure::write_protected},  {ENOENT, Failure::path_not_found},
+    {ENOTDIR, Failure::path_not_found}, {ENOSPC, Failure::directory_full},
     {EDQUOT, Failure::directory_full},
 };
 
