@@ -20,6 +20,9 @@ constexpr Text text(const char (&literal)[N]) {
     return Text{literal, static_cast<uint16_t>(N - 1)};
 }
 
+// The line end that the program writes as bytes.
+inline constexpr uint8_t line_end[] = {0x0D, 0x0A};
+
 // The result of one poll key: empty, one character code, or 0 and an
 // extended key's code.
 struct KeyString {

@@ -123,12 +123,13 @@ void reset_open_files() {
     const OpenFile& entry = checked_open_file(file_number, position);
     seek_to_position(entry, position);
     uint16_t stored = 0;
-    const Failure kind = host::file_write(entry.file, buffer, length, &stored);
-    if (kind == Failure::medium_full || (kind == Failure::none && stored < length)) {
+    Failure kind = host::file_write(entry.file, buffer, length, &stored);
+    // Fewer bytes than asked: the medium took no more.
+    if (kind == Failure::none && stored < length) kind = Failure::medium_full;
+    if (kind == Failure::medium_full) {
         // The file keeps what fitted; its close is the last thing that can
         // still save it, whatever that close says.
         release_and_close(file_number);
-        raise_error(error::disk_full);
     }
     fail_if(FileStep::write, kind);
 }

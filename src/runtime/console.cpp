@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint8_t carriage_return = 0x0D;
 constexpr uint8_t line_feed = 0x0A;
-constexpr uint8_t line_end[] = {carriage_return, line_feed};
 
 ConsoleState state;
 

@@ -8,7 +8,6 @@ namespace versw {
 namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
-constexpr uint8_t line_end[] = {'\r', '\n'};
 
 struct ReportWriter {
     uint8_t* out;

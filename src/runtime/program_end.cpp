@@ -10,8 +10,6 @@
 namespace versw {
 namespace {
 
-constexpr uint8_t line_end[] = {'\r', '\n'};
-
 uint16_t current_error;
 const void* call_site;
 
@@ -29,7 +27,6 @@ void write_text(Text text) {
 void return_prompt() {
     console_write_bytes(line_end, sizeof line_end);
     write_text(fixed_text(message::hit_any_key));
-    host::screen_flush();
     host::pause_briefly();
     host::keyboard_discard();
     host::keyboard_wait_key();
