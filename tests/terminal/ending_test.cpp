@@ -73,4 +73,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGTERM, SIGHUP, S
                              return std::string(sigabbrev_np(param.param));
                          });
 
+// With standard input redirected, the position query puts the controlling
+// terminal in key mode; a signal while it waits for the answer still finds
+// it put back.
+TEST_F(EndingTest, SignalDuringThePositionQueryPutsTheTerminalBack) {
+    const std::string input = directory_ + ".in";
+    FILE* file = fopen(input.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("l", file);
+    fclose(file);
+    PtyTerminal terminal(25, 80);
+    terminal.SetReplies(Replies::hold);
+    Launch launch = InScratch();
+    launch.stdin_file = input;
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.HoldsReply(); }, 5000));
+    terminal.Kill(SIGTERM);
+    ASSERT_TRUE(terminal.WaitExit());
+    remove(input.c_str());
+    EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+}
+
 }  // namespace

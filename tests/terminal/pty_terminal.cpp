@@ -237,6 +237,9 @@ CellLook PtyTerminal::Cell(int row, int column) const {
     look.default_bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
     look.fg = VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -1;
     look.bg = VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -1;
+    look.bold = cell.attrs.bold != 0;
+    look.underline = cell.attrs.underline != 0;
+    look.reverse = cell.attrs.reverse != 0;
     return look;
 }
 

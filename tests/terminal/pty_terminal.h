@@ -27,6 +27,9 @@ struct CellLook {
     bool default_bg;
     int fg;  // palette index, -1 when not indexed
     int bg;
+    bool bold;
+    bool underline;
+    bool reverse;
 };
 
 class PtyTerminal {

@@ -245,4 +245,35 @@ TEST_F(ScreenTest, OnlyStandardOutputAtTheTerminalStillAddressesTheScreen) {
     ExpectLeftAsFound(terminal);
 }
 
+TEST_F(ScreenTest, AttributesTheShellLeftOnDoNotReachTheText) {
+    PtyTerminal terminal(25, 80);
+    terminal.Show("\x1b[1;4;7m");
+    terminal.PlaceCursor(2, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    EXPECT_TRUE(InNormalColours(terminal, 2, 1, static_cast<int>(kLine1.size())));
+    terminal.TypeChar('x');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_TRUE(InNormalColours(terminal, 5, 1, static_cast<int>(kNormal.size())));
+}
+
+// One text row cannot be a scrolling region: each line break blanks it.
+TEST_F(ScreenTest, TwoRowScreenBlanksItsTextRowAtEachLineBreak) {
+    PtyTerminal terminal(2, 80);
+    terminal.PlaceCursor(2, 1);
+    terminal.Show("bottom");
+    terminal.PlaceCursor(1, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitUntil([&] { return !terminal.CursorVisible(); }, 5000));
+    terminal.Pump(200);
+    EXPECT_EQ(Trimmed(terminal.Row(1)), "");
+    EXPECT_EQ(terminal.Row(2), "bottom");
+    terminal.TypeChar('x');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(Trimmed(terminal.Row(1)), "");
+    EXPECT_EQ(terminal.Row(2), "bottom");
+    ExpectLeftAsFound(terminal);
+}
+
 }  // namespace

@@ -60,6 +60,10 @@ class TerminalTest : public testing::Test {
                 return testing::AssertionFailure() << "row " << row << " column " << column
                                                    << " has fg " << cell.fg << " bg " << cell.bg;
             }
+            if (cell.bold || cell.underline || cell.reverse) {
+                return testing::AssertionFailure() << "row " << row << " column " << column
+                                                   << " is bold, underlined or reversed";
+            }
         }
         return testing::AssertionSuccess();
     }
