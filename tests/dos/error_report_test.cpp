@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dosbox_session.h"
+#include "screen_dump.h"
 
 namespace {
 
@@ -89,24 +90,18 @@ TEST_F(DosErrors, ReportOnTheScreenWithRedirectedInputAwaitsNoKey) {
     lines.push_back("DOSTEST D");
     std::string log;
     ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
-    const std::string dump = dos.get("SCREEN.DAT").value_or("");
-    ASSERT_GE(dump.size(), 12u + 25 * 160);
-    std::string rows[25];
-    for (size_t r = 0; r < 25; ++r) {
-        for (size_t c = 0; c < 80; ++c) rows[r] += dump[12 + (r * 80 + c) * 2];
-        rows[r].erase(rows[r].find_last_not_of(' ') + 1);
-    }
+    Dump dump;
+    ASSERT_TRUE(parse_dump(dos.get("SCREEN.DAT").value_or(""), &dump));
+    const std::vector<std::string> rows = screen_rows(dump, 80);
+    ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0], kPromptLines[0]);
     EXPECT_EQ(rows[1], kPromptLines[1]);
     EXPECT_EQ(rows[2], kPromptLines[2]);
     EXPECT_EQ(rows[3], "");
-    EXPECT_TRUE(
-        std::regex_match(rows[4], std::regex("Path/File access error in module VERSW    at address "
-                                             "[0-9A-F]{4}:[0-9A-F]{4}")))
-        << rows[4];
+    EXPECT_TRUE(is_report_row(rows[4], "Path/File access error")) << rows[4];
     for (size_t r = 5; r < 25; ++r) EXPECT_EQ(rows[r], "") << "row " << r + 1;
-    EXPECT_EQ(dump[2], 5) << "cursor row";
-    EXPECT_EQ(dump[3], 0) << "cursor column";
+    EXPECT_EQ(dump.cursor_row, 5);
+    EXPECT_EQ(dump.cursor_column, 0);
     EXPECT_TRUE(dos.errorlevel_was(75));
 }
 

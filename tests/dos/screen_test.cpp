@@ -3,11 +3,11 @@
 // against a model of the screen rules.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "dosbox_session.h"
+#include "screen_dump.h"
 
 namespace {
 
@@ -15,14 +15,6 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr unsigned char kFillAttribute = 0x1E;
 constexpr unsigned char kNormalAttribute = 0x07;
-
-struct Cell {
-    unsigned char character;
-    unsigned char attribute;
-    bool operator==(const Cell& other) const {
-        return character == other.character && attribute == other.attribute;
-    }
-};
 
 // The screen that DOSTEST F leaves, and what the console rules make of it.
 struct ScreenModel {
@@ -84,28 +76,6 @@ struct ScreenModel {
         }
     }
 };
-
-// SCREEN.DAT as DOSTEST D writes it.
-struct Dump {
-    int columns, rows, cursor_row, cursor_column, shape_start, shape_end;
-    int break_checking, keys_waiting;
-    int seen_shape;  // by a resident DOSTEST T, 0xFFFF without one
-    std::vector<Cell> cells;
-};
-
-constexpr size_t kDumpHeader = 12;
-
-bool parse_dump(const std::string& bytes, Dump* dump) {
-    if (bytes.size() < kDumpHeader) return false;
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    *dump = Dump{byte(0), byte(1), byte(2),
-                 byte(3), byte(4), byte(5),
-                 byte(8), byte(9), byte(10) << 8 | byte(11),
-                 {}};
-    for (size_t i = kDumpHeader; i + 1 < bytes.size(); i += 2)
-        dump->cells.push_back(Cell{byte(i), byte(i + 1)});
-    return true;
-}
 
 std::string row_text(const std::vector<Cell>& cells, int row, int columns = kColumns) {
     if (cells.size() < static_cast<size_t>((row + 1) * columns)) return "(missing)";
@@ -265,21 +235,11 @@ TEST_F(ScreenEdge, ReturnPromptDiscardsKeysTypedAheadAndTakesTheNextOne) {
     const Dump dump = run_and_dump(
         dos, {"cls", "DOSTEST K 266C 2C7A", "DOSTEST T 1579 24", "VERSW"}, 75, {"DOSTEST W 36"});
     ASSERT_EQ(dump.cells.size(), static_cast<size_t>(kRows * kColumns));
-    std::vector<std::string> rows;
-    for (int r = 0; r < kRows; ++r) {
-        std::string text;
-        for (int c = 0; c < kColumns; ++c) {
-            text += static_cast<char>(dump.cells[static_cast<size_t>(r * kColumns + c)].character);
-        }
-        rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
-    }
+    const std::vector<std::string> rows = screen_rows(dump, kColumns);
     EXPECT_EQ(rows[0], kPromptLines[0]);
     EXPECT_EQ(rows[2], kPromptLines[2]);
     EXPECT_EQ(rows[3], "");
-    EXPECT_TRUE(
-        std::regex_match(rows[4], std::regex("Path/File access error in module VERSW    at address "
-                                             "[0-9A-F]{4}:[0-9A-F]{4}")))
-        << rows[4];
+    EXPECT_TRUE(is_report_row(rows[4], "Path/File access error")) << rows[4];
     EXPECT_EQ(rows[5], "");
     EXPECT_EQ(rows[6], "Hit any key to return to system");
     EXPECT_EQ(rows[7], "");
