@@ -71,7 +71,7 @@ add_custom_command(
           -o ${VERSW_DOS_OBJECT_DIR}/unpack_stub.elf ${VERSW_DOS_OBJECT_DIR}/unpack_stub.o
   COMMAND ${VERSW_DOS_OBJCOPY} -O binary -j .text ${VERSW_DOS_OBJECT_DIR}/unpack_stub.elf
           ${VERSW_DOS_STUB}
-  DEPENDS ${VERSW_DOS_DIR}/pack/unpack_stub.S
+  DEPENDS ${VERSW_DOS_DIR}/pack/unpack_stub.S ${VERSW_DOS_DIR}/startup_failure_exit.inc
   COMMENT "DOS: assembling the unpacking stub"
   VERBATIM)
 

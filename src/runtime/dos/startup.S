@@ -6,6 +6,8 @@
 // Also here: the interrupt callers that the C++ code uses for DOS and BIOS
 // services, and the critical-error (INT 24h) handler.
 
+#include "startup_failure_exit.inc"
+
         .code16
         .section .startup, "ax"
         .globl  _start
@@ -75,17 +77,7 @@ _start:
 .Lno_memory:
         mov     $no_memory_text, %dx
 .Lfail:
-        mov     $0x09, %ah
-        int     $0x21
-        // DOS 2 and later take an exit status; DOS 1 only ends the program.
-        mov     $0x30, %ah
-        int     $0x21
-        cmp     $2, %al
-        jb      .Lold_dos_exit
-        mov     $0x4C01, %ax
-        int     $0x21
-.Lold_dos_exit:
-        int     $0x20
+        startup_failure_exit
 
 // Texts of the failures that come before any C++ code can run, in the
 // start-up failure form (CR LF, text, CR LF), for DOS function 09h.

@@ -11,6 +11,8 @@
 // below its highest one, then 1), then the low 8 bits of the distance back
 // minus 1 as a byte.
 
+#include "../startup_failure_exit.inc"
+
         .code16
         .text
         .globl  _start
@@ -113,16 +115,7 @@ file_size:      .word 0         // bytes of this file: stub and packed data
 
 .Lno_memory:
         mov     $no_memory_text, %dx
-        mov     $0x09, %ah
-        int     $0x21
-        mov     $0x30, %ah
-        int     $0x21
-        cmp     $2, %al
-        jb      .Lold_dos_exit
-        mov     $0x4C01, %ax
-        int     $0x21
-.Lold_dos_exit:
-        int     $0x20
+        startup_failure_exit
 
 no_memory_text:
         .ascii  "\r\nOut of memory\r\n$"
