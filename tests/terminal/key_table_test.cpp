@@ -206,6 +206,107 @@ INSTANTIATE_TEST_SUITE_P(Xterm, KeyTableTest, testing::ValuesIn(kCases),
                              return std::string(param.param.name);
                          });
 
+// The same keys as rxvt sends them: each gives what xterm's form gives.
+struct RxvtCase {
+    const char* name;
+    std::string rxvt;
+    std::string xterm;
+    std::vector<KeyString> keys;
+};
+
+const RxvtCase kRxvtCases[] = {
+    {"F1", "\x1b[11~", "\x1bOP", {Ext(0x3B)}},
+    {"F10", "\x1b[21~", "\x1b[21~", {Ext(0x44)}},
+    {"F11", "\x1b[23~", "\x1b[23~", {Ext(0x85)}},
+    {"F12", "\x1b[24~", "\x1b[24~", {Ext(0x86)}},
+    {"ShiftF3", "\x1b[25~", "\x1b[1;2R", {Ext(0x56)}},
+    {"ShiftF4", "\x1b[26~", "\x1b[1;2S", {Ext(0x57)}},
+    {"ShiftF5", "\x1b[28~", "\x1b[15;2~", {Ext(0x58)}},
+    {"ShiftF7", "\x1b[31~", "\x1b[18;2~", {Ext(0x5A)}},
+    {"ShiftF10", "\x1b[34~", "\x1b[21;2~", {Ext(0x5D)}},
+    {"ShiftF11", "\x1b[23$", "\x1b[23;2~", {Ext(0x87)}},
+    {"ShiftF12", "\x1b[24$", "\x1b[24;2~", {Ext(0x88)}},
+    {"CtrlF1", "\x1b[11^", "\x1b[1;5P", {Ext(0x5E)}},
+    {"CtrlF6", "\x1b[17^", "\x1b[17;5~", {Ext(0x63)}},
+    {"CtrlF10", "\x1b[21^", "\x1b[21;5~", {Ext(0x67)}},
+    {"CtrlF11", "\x1b[23^", "\x1b[23;5~", {Ext(0x89)}},
+    {"CtrlF12", "\x1b[24^", "\x1b[24;5~", {Ext(0x8A)}},
+    {"CtrlShiftF3", "\x1b[25^", "\x1b[1;6R", {None()}},
+    {"CtrlShiftF11", "\x1b[23@", "\x1b[23;6~", {None()}},
+    {"ShiftF13IsNoPcKey", "\x1b[25$", "\x1b[1;6R", {None()}},
+    {"AltF1", "\x1b\x1b[11~", "\x1b[1;3P", {Ext(0x68)}},
+    {"AltF12", "\x1b\x1b[24~", "\x1b[24;3~", {Ext(0x8C)}},
+    {"AltShiftF3", "\x1b\x1b[25~", "\x1b[1;4R", {None()}},
+    {"AltCtrlF1", "\x1b\x1b[11^", "\x1b[1;7P", {None()}},
+    {"Home", "\x1b[7~", "\x1b[H", {Ext(0x47)}},
+    {"End", "\x1b[8~", "\x1b[F", {Ext(0x4F)}},
+    {"ShiftHome", "\x1b[7$", "\x1b[1;2H", {Ext(0x47)}},
+    {"CtrlHome", "\x1b[7^", "\x1b[1;5H", {Ext(0x77)}},
+    {"CtrlEnd", "\x1b[8^", "\x1b[1;5F", {Ext(0x75)}},
+    {"CtrlShiftHome", "\x1b[7@", "\x1b[1;6H", {Ext(0x77)}},
+    {"CtrlPageUp", "\x1b[5^", "\x1b[5;5~", {Ext(0x84)}},
+    {"CtrlPageDown", "\x1b[6^", "\x1b[6;5~", {Ext(0x76)}},
+    {"CtrlInsert", "\x1b[2^", "\x1b[2;5~", {None()}},
+    {"CtrlDelete", "\x1b[3^", "\x1b[3;5~", {None()}},
+    {"ShiftDelete", "\x1b[3$", "\x1b[3;2~", {Ext(0x53)}},
+    {"CtrlShiftDelete", "\x1b[3@", "\x1b[3;6~", {None()}},
+    {"FindAsHome", "\x1b[1^", "\x1b[1;5H", {Ext(0x77)}},
+    {"ShiftUp", "\x1b[a", "\x1b[1;2A", {Ext(0x48)}},
+    {"ShiftDown", "\x1b[b", "\x1b[1;2B", {Ext(0x50)}},
+    {"ShiftRight", "\x1b[c", "\x1b[1;2C", {Ext(0x4D)}},
+    {"ShiftLeft", "\x1b[d", "\x1b[1;2D", {Ext(0x4B)}},
+    {"CtrlUp", "\x1bOa", "\x1b[1;5A", {None()}},
+    {"CtrlDown", "\x1bOb", "\x1b[1;5B", {None()}},
+    {"CtrlRight", "\x1bOc", "\x1b[1;5C", {Ext(0x74)}},
+    {"CtrlLeft", "\x1bOd", "\x1b[1;5D", {Ext(0x73)}},
+    {"AltShiftUp", "\x1b\x1b[a", "\x1b[1;4A", {None()}},
+    {"AltCtrlLeft", "\x1b\x1b\x1bOd", "\x1b[1;7D", {None()}},
+    {"AltO", "\x1bO", "\x1bO", {Ext(0x18)}},
+    {"Backspace", "\x08", "\x7f", {Char(8)}},
+    {"AltBackspace", "\x1b\x08", "\x1b\x7f", {None()}},
+    {"UnknownNumber", "\x1b[99^", "\x1b[99;5~", {None()}},
+    {"ParametersBeforeTheModifier", "\x1b[1;5^", "\x1b[99;5~", {None()}},
+    {"KeysInARow",
+     "\x1b[11^l\x1bOd\x1b[23$\x1b[a",
+     "\x1b[1;5Pl\x1b[1;5D\x1b[23;2~\x1b[1;2A",
+     {Ext(0x5E), Char('l'), Ext(0x73), Ext(0x87), Ext(0x48)}},
+};
+
+class RxvtKeyTest : public testing::TestWithParam<RxvtCase> {};
+
+TEST_P(RxvtKeyTest, GivesWhatXtermsFormGives) {
+    const RxvtCase& c = GetParam();
+    KeyDecoder rxvt;
+    KeyDecoder xterm;
+    ASSERT_TRUE(rxvt.open("rxvt-unicode-256color"));
+    ASSERT_TRUE(xterm.open("xterm"));
+    const std::vector<KeyString> keys = Decode(rxvt, c.rxvt);
+    EXPECT_EQ(Show(keys), Show(Decode(xterm, c.xterm)));
+    EXPECT_EQ(Show(keys), Show(c.keys));
+    EXPECT_FALSE(rxvt.holds_bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtKeyTest, testing::ValuesIn(kRxvtCases),
+                         [](const testing::TestParamInfo<RxvtCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// rxvt sends Shift+F1 and Shift+F2 as its F11 and F12, and Ctrl+Shift or
+// Alt with them as Ctrl or Alt with F11 and F12: those give F11's and F12's
+// codes. Its final bytes for modifiers are read under any terminal type;
+// its numbering of ESC [ n ~ only where the terminal type is rxvt's.
+TEST(RxvtNumberingTest, HoldsOnlyForRxvtTerminalTypes) {
+    KeyDecoder rxvt;
+    KeyDecoder xterm;
+    ASSERT_TRUE(rxvt.open("rxvt"));
+    ASSERT_TRUE(xterm.open("xterm-256color"));
+    EXPECT_EQ(Show(Decode(rxvt, "\x1b[23~\x1b[24^\x1b\x1b[23~")),
+              Show({Ext(0x85), Ext(0x8A), Ext(0x8B)}));
+    EXPECT_EQ(Show(Decode(xterm, "\x1b[11^\x1b[a\x1bOd")), Show({Ext(0x5E), Ext(0x48), Ext(0x73)}));
+    // Elsewhere ESC [ 25 ~ is F13, that is Shift+F1.
+    EXPECT_EQ(Show(Decode(xterm, "\x1b[25~")), Show(Ext(0x54)));
+}
+
 TEST(KeyDecoderTest, TakesNoMoreBytesThanOneKey) {
     KeyDecoder decoder;
     ASSERT_TRUE(decoder.open("xterm"));

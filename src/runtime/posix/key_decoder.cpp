@@ -4,6 +4,7 @@
 #include <termkey.h>
 
 #include "runtime/posix/key_table.h"
+#include "runtime/posix/rxvt_keys.h"
 
 namespace versw {
 namespace posix {
@@ -69,7 +70,8 @@ bool KeyDecoder::open(const char* term) {
         return false;
     }
     held_ = fed_ = 0;
-    holding_ = dropped_ = false;
+    holding_ = ready_ = false;
+    rxvt_numbering_ = uses_rxvt_numbering(term);
     return true;
 }
 
@@ -78,7 +80,7 @@ void KeyDecoder::close() {
     termkey_destroy(termkey_);
     termkey_ = nullptr;
     held_ = fed_ = 0;
-    holding_ = dropped_ = false;
+    holding_ = ready_ = false;
 }
 
 size_t KeyDecoder::termkey_buffered() const {
@@ -146,39 +148,69 @@ bool KeyDecoder::front_is_position_reply(size_t count) const {
     return skip_number(bytes_, count, &at) && at == count - 1;
 }
 
+// The held bytes become one key, which libtermkey does not see.
+void KeyDecoder::deliver(const KeyString& key) {
+    drop_all();
+    ready_ = true;
+    ready_key_ = key;
+}
+
+// A held control sequence ends at its final byte, or at the $ that rxvt
+// ends some with.
+bool KeyDecoder::ends_held_sequence(uint8_t byte) const {
+    return is_final(byte) || ends_rxvt_sequence(bytes_ + fed_, held_ - fed_, byte);
+}
+
+// The bytes held, after their leading Esc bytes, make a whole rxvt key:
+// one Esc more stands for Alt, two or more make no key.
+bool KeyDecoder::take_rxvt_form() {
+    const size_t escapes = leading_escapes();
+    if (escapes == 0) return false;
+    TermKeyKey key{};
+    const RxvtForm form = rxvt_key(bytes_ + escapes, held_ - escapes, rxvt_numbering_, &key);
+    if (form == RxvtForm::none) return false;
+    if (form == RxvtForm::discarded || escapes > 2) {
+        deliver(empty_key());
+        return true;
+    }
+    if (escapes == 2) key.modifiers |= TERMKEY_KEYMOD_ALT;
+    deliver(key_string_for(key));
+    return true;
+}
+
 void KeyDecoder::push(uint8_t byte) {
     if (termkey_ == nullptr) return;
     // A sequence this long is no key: it is dropped whole.
-    if (held_ == max_held) {
-        drop_all();
-        dropped_ = true;
-    }
+    if (held_ == max_held) deliver(empty_key());
     if (is_c1_control(byte) && leading_escapes() == held_) {
-        drop_all();
-        dropped_ = true;
+        deliver(empty_key());
         return;
     }
-    bytes_[held_++] = byte;
     if (holding_) {
-        if (!is_final(byte)) return;
+        const bool ends = ends_held_sequence(byte);
+        bytes_[held_++] = byte;
+        if (!ends) return;
         holding_ = false;
+        if (take_rxvt_form()) return;
         if (!control_sequence_is_safe()) {
-            drop_all();
-            dropped_ = true;
+            deliver(empty_key());
             return;
         }
         feed_termkey(fed_);
         return;
     }
+    bytes_[held_++] = byte;
+    // ESC O and a letter: rxvt's Ctrl with an arrow.
+    if (held_ >= 3 && bytes_[held_ - 2] == 'O' && take_rxvt_form()) return;
     feed_termkey(fed_);
     holding_ = opens_control_sequence();
 }
 
 Decoded KeyDecoder::next(KeyString* key) {
     if (termkey_ == nullptr) return Decoded::nothing;
-    if (dropped_) {
-        dropped_ = false;
-        *key = empty_key();
+    if (ready_) {
+        ready_ = false;
+        *key = ready_key_;
         return Decoded::key;
     }
     if (held_ == 0) return Decoded::nothing;
@@ -219,7 +251,7 @@ KeyString KeyDecoder::force() {
 void KeyDecoder::discard() {
     if (termkey_ == nullptr) return;
     drop_all();
-    dropped_ = false;
+    ready_ = false;
 }
 
 int KeyDecoder::escape_wait_ms() const {

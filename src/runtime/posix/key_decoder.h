@@ -62,13 +62,18 @@ class KeyDecoder {
     bool opens_control_sequence() const;
     bool control_sequence_is_safe() const;
     bool front_is_position_reply(size_t count) const;
+    bool ends_held_sequence(uint8_t byte) const;
+    bool take_rxvt_form();
+    void deliver(const KeyString& key);
 
     TermKey* termkey_ = nullptr;
     uint8_t bytes_[max_held] = {};
-    size_t held_ = 0;       // bytes of the key being decoded
-    size_t fed_ = 0;        // how many of them libtermkey has seen
-    bool holding_ = false;  // a control sequence waits for its final byte
-    bool dropped_ = false;  // a whole sequence was discarded: an empty key
+    size_t held_ = 0;        // bytes of the key being decoded
+    size_t fed_ = 0;         // how many of them libtermkey has seen
+    bool holding_ = false;   // a control sequence waits for its final byte
+    bool ready_ = false;     // a whole key was taken apart from libtermkey
+    KeyString ready_key_{};  // its key string (empty: a discarded sequence)
+    bool rxvt_numbering_ = false;
     bool reply_expected_ = false;
 };
 

@@ -1,0 +1,38 @@
+// The key forms of the rxvt family, which libtermkey does not know: a
+// modifier told by the final byte (~ none, ^ Ctrl, $ Shift, @ Ctrl+Shift),
+// lower-case arrows for Shift (ESC [ a to d) and Ctrl (ESC O a to d), and
+// function keys above F10 that stand for shifted ones. They are turned into
+// the keys libtermkey would name, so that one key table serves every
+// terminal.
+#ifndef VERSW_RUNTIME_POSIX_RXVT_KEYS_H
+#define VERSW_RUNTIME_POSIX_RXVT_KEYS_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <termkey.h>
+
+namespace versw {
+namespace posix {
+
+enum class RxvtForm : uint8_t {
+    none,       // not an rxvt form: libtermkey decodes it
+    key,        // the key is filled in
+    discarded,  // an rxvt form of a key the PC keyboard cannot type
+};
+
+// Whether the terminal type numbers its function keys as rxvt does.
+bool uses_rxvt_numbering(const char* term);
+
+// Whether a byte that is no final byte of a control sequence still ends an
+// rxvt one: the $ of Shift after the parameter digits.
+bool ends_rxvt_sequence(const uint8_t* parameters, size_t count, uint8_t byte);
+
+// `bytes` is a whole sequence after its Esc: [ digits final, or a lone
+// final after [ or O. With rxvt numbering, ESC [ n ~ is read by rxvt's map
+// too; elsewhere libtermkey keeps that form.
+RxvtForm rxvt_key(const uint8_t* bytes, size_t count, bool rxvt_numbering, TermKeyKey* key);
+
+}  // namespace posix
+}  // namespace versw
+
+#endif
