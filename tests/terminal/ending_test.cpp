@@ -46,6 +46,27 @@ TEST_F(EndingTest, CtrlCAnswersTheReturnPrompt) {
     ExpectLeftAsFound(terminal);
 }
 
+// A click with mouse reporting on: neither its press nor its release
+// answers the prompt, and nothing of them is left for the shell.
+TEST_F(EndingTest, MouseAndFocusReportsDoNotAnswerTheReturnPrompt) {
+    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    PtyTerminal terminal(25, 80);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    terminal.TypeChar('x');
+    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    terminal.Pump(200);
+    terminal.TypeBytes("\x1b[<0;34;12M");
+    terminal.Pump(30);
+    terminal.TypeBytes("\x1b[<0;34;12m\x1b[M !!\x1b[M#!!\x1b[O");
+    terminal.Pump(200);
+    EXPECT_TRUE(terminal.Running());
+    terminal.TypeKey(VTERM_KEY_UP, VTERM_MOD_CTRL);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), 0);
+    ExpectLeftAsFound(terminal);
+}
+
 class SignalTest : public TerminalTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {

@@ -307,6 +307,33 @@ TEST(RxvtNumberingTest, HoldsOnlyForRxvtTerminalTypes) {
     EXPECT_EQ(Show(Decode(xterm, "\x1b[25~")), Show(Ext(0x54)));
 }
 
+// The return prompt ends on any key, one without a code too, but not on
+// what the terminal reports.
+TEST(KeyDecoderTest, TellsKeysWithoutACodeFromReports) {
+    struct Case {
+        std::string bytes;
+        bool key;
+    };
+    const Case cases[] = {
+        {"l", true},
+        {"\x1b[1;5A", true},        // Ctrl+Up
+        {"\x1bOa", true},           // Ctrl+Up in rxvt
+        {"\x1b\x7f", true},         // Alt+Backspace
+        {"\x1b[<0;3;4M", false},    // mouse click
+        {"\x1b[<0;3;4m", false},    // its release
+        {"\x1b[M !!", false},       // the old form of a click
+        {"\x1b[I", false},          // focus in
+        {"\x1b[?1036;2$y", false},  // a mode report
+        {"\x1b[99x", false},        // a sequence no key sends
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        ASSERT_TRUE(decoder.open("xterm"));
+        Decode(decoder, c.bytes);
+        EXPECT_EQ(decoder.took_key(), c.key) << "case " << (&c - cases);
+    }
+}
+
 TEST(KeyDecoderTest, TakesNoMoreBytesThanOneKey) {
     KeyDecoder decoder;
     ASSERT_TRUE(decoder.open("xterm"));

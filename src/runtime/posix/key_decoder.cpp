@@ -46,6 +46,13 @@ bool is_c1_control(uint8_t byte) {
     return byte >= 0x80 && byte < 0xA0;
 }
 
+// Keys come as characters, function keys and named keys; the other kinds
+// are the terminal's reports and sequences it does not know.
+bool is_key(const TermKeyKey& key) {
+    return key.type == TERMKEY_TYPE_UNICODE || key.type == TERMKEY_TYPE_FUNCTION ||
+           key.type == TERMKEY_TYPE_KEYSYM;
+}
+
 // Digits from bytes[*at], at least one and at most reply_digits_max.
 bool skip_number(const uint8_t* bytes, size_t count, size_t* at) {
     const size_t start = *at;
@@ -148,11 +155,16 @@ bool KeyDecoder::front_is_position_reply(size_t count) const {
     return skip_number(bytes_, count, &at) && at == count - 1;
 }
 
-// The held bytes become one key, which libtermkey does not see.
-void KeyDecoder::deliver(const KeyString& key) {
+// The held bytes become one key string, which libtermkey does not see.
+void KeyDecoder::deliver(const KeyString& key, bool from_key) {
     drop_all();
     ready_ = true;
     ready_key_ = key;
+    ready_from_key_ = from_key;
+}
+
+void KeyDecoder::drop_report() {
+    deliver(empty_key(), false);
 }
 
 // A held control sequence ends at its final byte, or at the $ that rxvt
@@ -170,20 +182,20 @@ bool KeyDecoder::take_rxvt_form() {
     const RxvtForm form = rxvt_key(bytes_ + escapes, held_ - escapes, rxvt_numbering_, &key);
     if (form == RxvtForm::none) return false;
     if (form == RxvtForm::discarded || escapes > 2) {
-        deliver(empty_key());
+        deliver(empty_key(), true);
         return true;
     }
     if (escapes == 2) key.modifiers |= TERMKEY_KEYMOD_ALT;
-    deliver(key_string_for(key));
+    deliver(key_string_for(key), true);
     return true;
 }
 
 void KeyDecoder::push(uint8_t byte) {
     if (termkey_ == nullptr) return;
     // A sequence this long is no key: it is dropped whole.
-    if (held_ == max_held) deliver(empty_key());
+    if (held_ == max_held) drop_report();
     if (is_c1_control(byte) && leading_escapes() == held_) {
-        deliver(empty_key());
+        drop_report();
         return;
     }
     if (holding_) {
@@ -193,7 +205,7 @@ void KeyDecoder::push(uint8_t byte) {
         holding_ = false;
         if (take_rxvt_form()) return;
         if (!control_sequence_is_safe()) {
-            deliver(empty_key());
+            drop_report();
             return;
         }
         feed_termkey(fed_);
@@ -210,6 +222,7 @@ Decoded KeyDecoder::next(KeyString* key) {
     if (termkey_ == nullptr) return Decoded::nothing;
     if (ready_) {
         ready_ = false;
+        took_key_ = ready_from_key_;
         *key = ready_key_;
         return Decoded::key;
     }
@@ -223,8 +236,10 @@ Decoded KeyDecoder::next(KeyString* key) {
         forget_front(taken);
         return held_ > 0 ? Decoded::incomplete : Decoded::nothing;
     }
+    took_key_ = is_key(decoded);
     if (reply_expected_ && front_is_position_reply(taken)) {
         reply_expected_ = false;
+        took_key_ = false;
         *key = empty_key();
     } else {
         *key = key_string_for(decoded);
@@ -234,6 +249,7 @@ Decoded KeyDecoder::next(KeyString* key) {
 }
 
 KeyString KeyDecoder::force() {
+    took_key_ = false;
     if (termkey_ == nullptr || held_ == 0) return empty_key();
     if (holding_ || (held_ > alt_key_length && bytes_[0] == escape)) {
         drop_all();
@@ -245,6 +261,7 @@ KeyString KeyDecoder::force() {
         return empty_key();
     }
     forget_front(fed_ - termkey_buffered());
+    took_key_ = is_key(decoded);
     return key_string_for(decoded);
 }
 

@@ -42,6 +42,10 @@ class KeyDecoder {
     KeyString force();
     // Forgets every byte held.
     void discard();
+    // Whether the bytes that the last key string came from were a key at
+    // all (one without a PC code included), rather than a report or
+    // another sequence that no key sends.
+    bool took_key() const { return took_key_; }
 
     bool holds_bytes() const { return held_ > 0; }
     // How long an incomplete sequence waits for its next byte.
@@ -64,7 +68,8 @@ class KeyDecoder {
     bool front_is_position_reply(size_t count) const;
     bool ends_held_sequence(uint8_t byte) const;
     bool take_rxvt_form();
-    void deliver(const KeyString& key);
+    void deliver(const KeyString& key, bool from_key);
+    void drop_report();
 
     TermKey* termkey_ = nullptr;
     uint8_t bytes_[max_held] = {};
@@ -73,6 +78,8 @@ class KeyDecoder {
     bool holding_ = false;   // a control sequence waits for its final byte
     bool ready_ = false;     // a whole key was taken apart from libtermkey
     KeyString ready_key_{};  // its key string (empty: a discarded sequence)
+    bool ready_from_key_ = false;
+    bool took_key_ = false;
     bool rxvt_numbering_ = false;
     bool reply_expected_ = false;
 };

@@ -63,6 +63,10 @@ ByteRead read_terminal_byte_now(uint8_t* byte) {
     }
 }
 
+KeyStep key_or_report() {
+    return decoder.took_key() ? KeyStep::key : KeyStep::report;
+}
+
 ByteRead read_byte_now(uint8_t* byte) {
     return take_early_byte(byte) ? ByteRead::byte : read_terminal_byte_now(byte);
 }
@@ -127,7 +131,7 @@ KeyStep keyboard_take_key(KeyString* key) {
     if (!keyboard.open) return KeyStep::hang_up;
     for (;;) {
         const Decoded decoded = decoder.next(key);
-        if (decoded == Decoded::key) return KeyStep::key;
+        if (decoded == Decoded::key) return key_or_report();
         uint8_t byte = 0;
         switch (read_byte_now(&byte)) {
             case ByteRead::byte:
@@ -141,7 +145,7 @@ KeyStep keyboard_take_key(KeyString* key) {
         }
         if (decoded == Decoded::incomplete && escape_wait_left_ms() == 0) {
             *key = decoder.force();
-            return KeyStep::key;
+            return key_or_report();
         }
         return KeyStep::none;
     }

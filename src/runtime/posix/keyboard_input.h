@@ -26,9 +26,11 @@ void keyboard_keep_byte(uint8_t byte);
 // The position query had no reply in time; a late one is not a key.
 void keyboard_expect_position_reply();
 
-enum class KeyStep : uint8_t { key, none, hang_up };
-// Takes bytes that are already there until they make a whole key; never
-// waits. An incomplete sequence is ended once the escape wait time has
+// report: a whole sequence that no key sends (a mouse or focus report, a
+// reply, an unknown or cut-off sequence), taken and discarded.
+enum class KeyStep : uint8_t { key, report, none, hang_up };
+// Takes bytes that are already there until they make a whole key or
+// report; never waits. An incomplete sequence is ended once the escape wait time has
 // passed without a further byte.
 KeyStep keyboard_take_key(KeyString* key);
 // Waits for input for at most `limit_ms` (-1: no limit), less while an

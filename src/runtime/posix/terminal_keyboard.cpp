@@ -27,6 +27,7 @@ void keyboard_end() {
 KeyPoll keyboard_poll(KeyString* key) {
     switch (posix::keyboard_take_key(key)) {
         case posix::KeyStep::key:
+        case posix::KeyStep::report:
             return KeyPoll::key;
         case posix::KeyStep::hang_up:
             return KeyPoll::hang_up;
@@ -44,10 +45,20 @@ void keyboard_discard() {
     posix::keyboard_discard_waiting();
 }
 
+// Any key answers, one without a PC code too; a mouse or focus report is
+// taken whole and the wait goes on.
 void keyboard_wait_key() {
     KeyString key = empty_key();
     for (;;) {
-        if (posix::keyboard_take_key(&key) != posix::KeyStep::none) return;
+        switch (posix::keyboard_take_key(&key)) {
+            case posix::KeyStep::key:
+            case posix::KeyStep::hang_up:
+                return;
+            case posix::KeyStep::report:
+                continue;
+            case posix::KeyStep::none:
+                break;
+        }
         posix::keyboard_wait_input(-1);
     }
 }
