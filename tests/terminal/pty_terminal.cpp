@@ -93,9 +93,9 @@ PtyTerminal::~PtyTerminal() {
 }
 
 int PtyTerminal::SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) {
-        static_cast<PtyTerminal*>(user)->cursor_visible_ = value->boolean != 0;
-    }
+    PtyTerminal* terminal = static_cast<PtyTerminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORBLINK) terminal->cursor_blinking_ = value->boolean != 0;
     return 1;
 }
 

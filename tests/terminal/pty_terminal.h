@@ -76,6 +76,7 @@ class PtyTerminal {
     int CursorRow() const;
     int CursorColumn() const;
     bool CursorVisible() const { return cursor_visible_; }
+    bool CursorBlinking() const { return cursor_blinking_; }
 
     // The terminal's settings now, and those it had when versw started.
     termios Mode() const;
@@ -105,6 +106,7 @@ class PtyTerminal {
     int exit_code_ = -1;
     int exit_signal_ = 0;
     bool cursor_visible_ = true;
+    bool cursor_blinking_ = false;
     Replies replies_ = Replies::answer;
     std::string held_;
     termios mode_at_start_{};

@@ -12,6 +12,7 @@
 #include "runtime/console.h"
 #include "runtime/host.h"
 #include "runtime/posix/cp437.h"
+#include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
 #include "runtime/posix/terminal_output.h"
@@ -91,9 +92,18 @@ void undo_set_up() {
     out.capability(screen.term, unibi_exit_attribute_mode);
 }
 
+// What hid the cursor is undone exactly where it can be; terminfo's normal
+// cursor serves where it cannot.
+char cursor_show[longest_cursor_inverse];
+bool cursor_show_known = false;
+
 void show_cursor() {
     screen.cursor_hidden = false;
-    out.capability(screen.term, unibi_cursor_normal);
+    if (cursor_show_known) {
+        out.text(cursor_show);
+    } else {
+        out.capability(screen.term, unibi_cursor_normal);
+    }
 }
 
 }  // namespace
@@ -127,6 +137,8 @@ bool screen_start(bool input_redirected, ScreenStart* found) {
         return false;
     }
     screen = posix::Screen{true, false, false, width, height, term};
+    posix::cursor_show_known = posix::invert_mode_switches(
+        unibi_get_str(term, unibi_cursor_invisible), posix::cursor_show);
     *found = ScreenStart{width, height, row, column};
     return true;
 }

@@ -1,0 +1,43 @@
+#include "runtime/posix/cursor_visibility.h"
+
+namespace versw {
+namespace posix {
+namespace {
+
+constexpr char escape = '\x1b';
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// One ESC [ ? n ; ... h|l from hide[*at], copied with its final byte turned
+// round; false when hide[*at] starts anything else.
+bool invert_one(const char* hide, size_t* at, char* show, size_t* used) {
+    size_t i = *at;
+    if (hide[i] != escape || hide[i + 1] != '[' || hide[i + 2] != '?') return false;
+    i += 3;
+    const size_t first = i;
+    while (is_digit(hide[i]) || (hide[i] == ';' && i > first && is_digit(hide[i - 1]))) ++i;
+    if (i == first || !is_digit(hide[i - 1]) || (hide[i] != 'h' && hide[i] != 'l')) return false;
+    if (*used + (i + 1 - *at) >= longest_cursor_inverse) return false;
+    for (size_t k = *at; k < i; ++k) show[(*used)++] = hide[k];
+    show[(*used)++] = hide[i] == 'h' ? 'l' : 'h';
+    *at = i + 1;
+    return true;
+}
+
+}  // namespace
+
+bool invert_mode_switches(const char* hide, char (&show)[longest_cursor_inverse]) {
+    size_t at = 0;
+    size_t used = 0;
+    if (hide == nullptr || hide[0] == '\0') return false;
+    while (hide[at] != '\0') {
+        if (!invert_one(hide, &at, show, &used)) return false;
+    }
+    show[used] = '\0';
+    return true;
+}
+
+}  // namespace posix
+}  // namespace versw

@@ -1,0 +1,50 @@
+// The inverse of the terminal's string that hides the cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/posix/cursor_visibility.h"
+
+namespace {
+
+using versw::posix::invert_mode_switches;
+using versw::posix::longest_cursor_inverse;
+
+struct InverseCase {
+    const char* hide;
+    bool invertible;
+    std::string show;
+};
+
+TEST(CursorVisibilityTest, InvertsOnlyPrivateModeSwitches) {
+    const InverseCase cases[] = {
+        {"\x1b[?25l", true, "\x1b[?25h"},
+        {"\x1b[?25;12l", true, "\x1b[?25;12h"},
+        {"\x1b[?25l\x1b[?1049h", true, "\x1b[?25h\x1b[?1049l"},
+        {"\x1b[?25l\x1b[?1c", false, ""},  // a cursor shape: no known inverse
+        {"\x1b[?25l$<5>", false, ""},      // padding
+        {"\x1b[25l", false, ""},
+        {"\x1b[?l", false, ""},
+        {"\x1b[?25;l", false, ""},
+        {"\x1b[?25", false, ""},
+        {"\x1b", false, ""},
+        {"", false, ""},
+        {nullptr, false, ""},
+    };
+    for (const InverseCase& c : cases) {
+        char show[longest_cursor_inverse] = {};
+        ASSERT_EQ(invert_mode_switches(c.hide, show), c.invertible) << "case " << (&c - cases);
+        if (c.invertible) {
+            EXPECT_EQ(show, c.show);
+        }
+    }
+}
+
+TEST(CursorVisibilityTest, AnInverseTooLongToKeepIsNone) {
+    std::string hide;
+    while (hide.size() < longest_cursor_inverse) hide += "\x1b[?25l";
+    char show[longest_cursor_inverse] = {};
+    EXPECT_FALSE(invert_mode_switches(hide.c_str(), show));
+}
+
+}  // namespace
