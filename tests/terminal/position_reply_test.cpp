@@ -1,4 +1,5 @@
-// The cursor position reply among the bytes that arrive after the query.
+// The cursor position reply and the mode reports among the bytes that
+// arrive after the questions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,13 +8,15 @@
 
 namespace {
 
-using versw::posix::PositionReplyScanner;
+using versw::posix::Reply;
+using versw::posix::ReplyScanner;
 
 struct Scan {
     bool found = false;
     uint16_t row = 0;
     uint16_t column = 0;
     std::string passed_on;  // bytes handed on as typed ahead, in order
+    std::string modes;      // "mode=state " for each mode report
 };
 
 void Collect(uint8_t byte, void* context) {
@@ -24,9 +27,14 @@ void Collect(uint8_t byte, void* context) {
 // handed on.
 Scan ScanBytes(const std::string& bytes) {
     Scan scan;
-    PositionReplyScanner scanner(Collect, &scan);
+    ReplyScanner scanner(Collect, &scan);
     for (char byte : bytes) {
-        if (scanner.take(static_cast<uint8_t>(byte))) {
+        const Reply reply = scanner.take(static_cast<uint8_t>(byte));
+        if (reply == Reply::mode) {
+            scan.modes +=
+                std::to_string(scanner.mode()) + "=" + std::to_string(scanner.mode_state()) + " ";
+        }
+        if (reply == Reply::position) {
             scan.found = true;
             scan.row = scanner.row();
             scan.column = scanner.column();
@@ -44,6 +52,7 @@ struct ScanCase {
     uint16_t row;
     uint16_t column;
     std::string passed_on;
+    std::string modes = "";
 };
 
 const ScanCase kCases[] = {
@@ -58,6 +67,12 @@ const ScanCase kCases[] = {
     {"OneNumberOnly", "\x1b[12R", false, 0, 0, "\x1b[12R"},
     {"ModifiedF3IsNoReplyWithoutBoth", "\x1b[1;2", false, 0, 0, "\x1b[1;2"},
     {"NumberTooLong", "\x1b[123456;1R", false, 0, 0, "\x1b[123456;1R"},
+    {"ModeReportsBefore", "\x1b[?1036;2$y\x1b[?1039;0$y\x1b[3;4R", true, 3, 4, "",
+     "1036=2 1039=0 "},
+    {"KeysAmongModeReports", "a\x1b[?1036;1$yb\x1b[1;1R", true, 1, 1, "ab", "1036=1 "},
+    {"ModeReportWithoutState", "\x1b[?1036;$y\x1b[1;1R", true, 1, 1, "\x1b[?1036;$y"},
+    {"ModeReportWithoutDollar", "\x1b[?1036;2y", false, 0, 0, "\x1b[?1036;2y"},
+    {"PositionWithMarkerIsNone", "\x1b[?5;6R", false, 0, 0, "\x1b[?5;6R"},
 };
 
 class PositionReplyTest : public testing::TestWithParam<ScanCase> {};
@@ -69,6 +84,7 @@ TEST_P(PositionReplyTest, FindsTheReplyAndHandsOnEverythingElse) {
     EXPECT_EQ(scan.row, c.row);
     EXPECT_EQ(scan.column, c.column);
     EXPECT_EQ(scan.passed_on, c.passed_on);
+    EXPECT_EQ(scan.modes, c.modes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, PositionReplyTest, testing::ValuesIn(kCases),

@@ -175,13 +175,23 @@ bool PtyTerminal::PumpOnce(int timeout_ms) {
     char bytes[4096];
     const ssize_t got = read(master_, bytes, sizeof bytes);
     if (got <= 0) return false;
+    written_.append(bytes, static_cast<size_t>(got));
     vterm_input_write(vt_, bytes, static_cast<size_t>(got));
-    char reply[256];
+    char chunk[256];
     size_t length = 0;
-    while ((length = vterm_output_read(vt_, reply, sizeof reply)) > 0) {
-        if (replies_ == Replies::answer) WriteAll(master_, reply, length);
-        if (replies_ == Replies::hold) held_.append(reply, length);
+    std::string replies;
+    while ((length = vterm_output_read(vt_, chunk, sizeof chunk)) > 0)
+        replies.append(chunk, length);
+    for (const auto& [mode, state] : reported_modes_) {
+        const std::string unknown = "\x1b[?" + std::to_string(mode) + ";0$y";
+        const size_t at = replies.find(unknown);
+        if (at == std::string::npos) continue;
+        const std::string report =
+            "\x1b[?" + std::to_string(mode) + ";" + std::to_string(state) + "$y";
+        replies.replace(at, unknown.size(), state < 0 ? std::string() : report);
     }
+    if (replies_ == Replies::answer) WriteAll(master_, replies.data(), replies.size());
+    if (replies_ == Replies::hold) held_ += replies;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <vterm.h>
 
+#include <map>
 #include <string>
 
 // How versw is started.
@@ -44,6 +45,10 @@ class PtyTerminal {
     void PlaceCursor(int row, int column);  // 1-based
 
     void SetReplies(Replies replies);
+    // The terminal answers the mode question for `mode` with `state`, as
+    // a terminal that knows it does (libvterm says 0, not recognised); a
+    // state below 0 leaves the question unanswered.
+    void ReportMode(int mode, int state) { reported_modes_[mode] = state; }
     // Sends the replies held back so far.
     void ReleaseReplies();
     bool HoldsReply() const { return !held_.empty(); }
@@ -72,6 +77,8 @@ class PtyTerminal {
 
     std::string Row(int row) const;  // 1-based, trailing blanks dropped
     std::string Screen() const;      // all rows, one per line
+    // Every byte the program has written to the terminal.
+    const std::string& Written() const { return written_; }
     CellLook Cell(int row, int column) const;
     int CursorRow() const;
     int CursorColumn() const;
@@ -109,6 +116,8 @@ class PtyTerminal {
     bool cursor_blinking_ = false;
     Replies replies_ = Replies::answer;
     std::string held_;
+    std::map<int, int> reported_modes_;
+    std::string written_;
     termios mode_at_start_{};
 };
 

@@ -3,8 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <string.h>
 #include <unistd.h>
 
+#include "runtime/posix/alt_prefix.h"
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/position_reply.h"
@@ -15,6 +17,9 @@ namespace posix {
 namespace {
 
 constexpr char position_query[] = "\x1b[6n";
+// The questions go out in one write, the position query last: its answer
+// comes after all the others, so that waiting for it waits for them too.
+constexpr size_t longest_questions = 64;
 constexpr int reply_wait_ms = 500;
 // Bytes typed at the controlling terminal while its answer was awaited;
 // they go back to it for whatever runs next.
@@ -35,7 +40,7 @@ void keep_for_terminal(uint8_t byte, void* context) {
 }
 
 // Reads one byte at a time, so that nothing after the answer is taken.
-bool await_reply(int fd, PositionReplyScanner* scanner) {
+bool await_reply(int fd, ReplyScanner* scanner) {
     const int64_t deadline = monotonic_ms() + reply_wait_ms;
     for (;;) {
         const int64_t left = deadline - monotonic_ms();
@@ -48,12 +53,26 @@ bool await_reply(int fd, PositionReplyScanner* scanner) {
         const ssize_t got = read(fd, &byte, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got != 1) return false;
-        if (scanner->take(byte)) return true;
+        switch (scanner->take(byte)) {
+            case Reply::position:
+                return true;
+            case Reply::mode:
+                alt_prefix_note_report(scanner->mode(), scanner->mode_state());
+                break;
+            case Reply::none:
+                break;
+        }
     }
 }
 
-bool ask(int in_fd, int out_fd, PositionReplyScanner* scanner, uint16_t* row, uint16_t* column) {
-    if (!write_all(out_fd, position_query, sizeof position_query - 1)) return false;
+// `before` is asked first, in the same write.
+bool ask(int in_fd, int out_fd, const char* before, size_t before_length, ReplyScanner* scanner,
+         uint16_t* row, uint16_t* column) {
+    char questions[longest_questions];
+    if (before_length + sizeof position_query > sizeof questions) return false;
+    memcpy(questions, before, before_length);
+    memcpy(questions + before_length, position_query, sizeof position_query - 1);
+    if (!write_all(out_fd, questions, before_length + sizeof position_query - 1)) return false;
     if (!await_reply(in_fd, scanner)) return false;
     *row = scanner->row();
     *column = scanner->column();
@@ -62,8 +81,9 @@ bool ask(int in_fd, int out_fd, PositionReplyScanner* scanner, uint16_t* row, ui
 
 bool ask_keyboard(uint16_t* row, uint16_t* column) {
     if (!keyboard_is_open()) return false;
-    PositionReplyScanner scanner(keep_as_key, nullptr);
-    const bool answered = ask(keyboard_fd(), STDOUT_FILENO, &scanner, row, column);
+    ReplyScanner scanner(keep_as_key, nullptr);
+    const bool answered = ask(keyboard_fd(), STDOUT_FILENO, alt_prefix_queries,
+                              alt_prefix_queries_length, &scanner, row, column);
     scanner.release();
     if (!answered) keyboard_expect_position_reply();
     return answered;
@@ -86,8 +106,8 @@ bool ask_controlling_terminal(uint16_t* row, uint16_t* column) {
     bool answered = false;
     if (enter_key_mode(fd, &controlling.mode)) {
         TypedAhead typed{};
-        PositionReplyScanner scanner(keep_for_terminal, &typed);
-        answered = ask(fd, fd, &scanner, row, column);
+        ReplyScanner scanner(keep_for_terminal, &typed);
+        answered = ask(fd, fd, "", 0, &scanner, row, column);
         scanner.release();
         give_back_to_terminal(fd, typed.bytes, typed.count);
     }

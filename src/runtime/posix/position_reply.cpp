@@ -5,6 +5,7 @@ namespace posix {
 namespace {
 
 constexpr uint8_t escape = 0x1B;
+constexpr uint8_t mode_marker = '?';
 
 bool is_digit(uint8_t byte) {
     return byte >= '0' && byte <= '9';
@@ -12,15 +13,20 @@ bool is_digit(uint8_t byte) {
 
 }  // namespace
 
-void PositionReplyScanner::release() {
-    for (size_t i = 0; i < count_; ++i) sink_(held_[i], context_);
+void ReplyScanner::restart() {
     count_ = 0;
     step_ = Step::escape;
+    mode_report_ = false;
     number_[0] = number_[1] = 0;
 }
 
+void ReplyScanner::release() {
+    for (size_t i = 0; i < count_; ++i) sink_(held_[i], context_);
+    restart();
+}
+
 // Whether the byte carries on the reply begun so far.
-bool PositionReplyScanner::continues(uint8_t byte) {
+bool ReplyScanner::continues(uint8_t byte) {
     switch (step_) {
         case Step::escape:
             if (byte != escape) return false;
@@ -28,47 +34,63 @@ bool PositionReplyScanner::continues(uint8_t byte) {
             return true;
         case Step::bracket:
             if (byte != '[') return false;
-            step_ = Step::row;
+            step_ = Step::first;
             return true;
-        case Step::row:
-        case Step::column: {
-            uint32_t& number = number_[step_ == Step::row ? 0 : 1];
-            const bool has_digits = held_[count_ - 1] != '[' && held_[count_ - 1] != ';';
+        case Step::first:
+        case Step::second: {
+            const uint8_t before = held_[count_ - 1];
+            if (step_ == Step::first && before == '[' && byte == mode_marker) {
+                mode_report_ = true;
+                return true;
+            }
+            uint32_t& number = number_[step_ == Step::first ? 0 : 1];
             if (is_digit(byte)) {
                 number = number * 10 + static_cast<uint32_t>(byte - '0');
                 return number <= max_number;
             }
-            if (!has_digits) return false;
-            if (step_ == Step::row && byte == ';') {
-                step_ = Step::column;
+            if (!is_digit(before)) return false;
+            if (step_ == Step::first) {
+                if (byte != ';') return false;
+                step_ = Step::second;
                 return true;
             }
-            return step_ == Step::column && byte == 'R';
+            if (mode_report_) {
+                if (byte != '$') return false;
+                step_ = Step::mode_final;
+                return true;
+            }
+            if (byte != 'R') return false;
+            completed_ = Reply::position;
+            return true;
         }
+        case Step::mode_final:
+            if (byte != 'y') return false;
+            completed_ = Reply::mode;
+            return true;
     }
     return false;
 }
 
-bool PositionReplyScanner::take(uint8_t byte) {
+Reply ReplyScanner::take(uint8_t byte) {
     if (count_ < max_length && continues(byte)) {
         held_[count_++] = byte;
-        if (byte != 'R') return false;
-        row_ = static_cast<uint16_t>(number_[0]);
-        column_ = static_cast<uint16_t>(number_[1]);
-        count_ = 0;
-        step_ = Step::escape;
-        number_[0] = number_[1] = 0;
-        return true;
+        const Reply completed = completed_;
+        if (completed == Reply::none) return Reply::none;
+        completed_ = Reply::none;
+        first_ = static_cast<uint16_t>(number_[0]);
+        second_ = static_cast<uint16_t>(number_[1]);
+        restart();
+        return completed;
     }
     release();
-    // The byte that broke the match may begin the reply itself.
+    // The byte that broke the match may begin a reply itself.
     if (byte == escape) {
         step_ = Step::bracket;
         held_[count_++] = byte;
     } else {
         sink_(byte, context_);
     }
-    return false;
+    return Reply::none;
 }
 
 }  // namespace posix

@@ -11,6 +11,7 @@
 
 #include "runtime/console.h"
 #include "runtime/host.h"
+#include "runtime/posix/alt_prefix.h"
 #include "runtime/posix/cp437.h"
 #include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
@@ -77,6 +78,7 @@ void set_up_once() {
     out.capability(screen.term, unibi_exit_attribute_mode);
     out.capability(screen.term, unibi_set_a_foreground, light_grey);
     out.capability(screen.term, unibi_set_a_background, black);
+    alt_prefix_switch_on(&out);
 }
 
 void place_cursor(uint16_t row, uint16_t column) {
@@ -90,6 +92,7 @@ void undo_set_up() {
         out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 1);
     }
     out.capability(screen.term, unibi_exit_attribute_mode);
+    alt_prefix_put_back(&out);
 }
 
 // What hid the cursor is undone exactly where it can be; terminfo's normal

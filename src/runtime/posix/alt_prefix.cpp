@@ -1,0 +1,51 @@
+#include "runtime/posix/alt_prefix.h"
+
+namespace versw {
+namespace posix {
+namespace {
+
+// What a mode report says of a mode that can be changed.
+constexpr uint16_t state_reset = 2;
+
+struct EscapeMode {
+    uint16_t number;
+    const char* set;
+    const char* reset;
+    bool found_reset;
+    bool switched_on;
+};
+
+EscapeMode escape_modes[] = {
+    {1036, "\x1b[?1036h", "\x1b[?1036l", false, false},
+    {1039, "\x1b[?1039h", "\x1b[?1039l", false, false},
+};
+
+}  // namespace
+
+const char alt_prefix_queries[] = "\x1b[?1036$p\x1b[?1039$p";
+const size_t alt_prefix_queries_length = sizeof alt_prefix_queries - 1;
+
+void alt_prefix_note_report(uint16_t mode, uint16_t state) {
+    for (EscapeMode& entry : escape_modes) {
+        if (entry.number == mode) entry.found_reset = state == state_reset;
+    }
+}
+
+void alt_prefix_switch_on(TerminalOutput* out) {
+    for (EscapeMode& entry : escape_modes) {
+        if (!entry.found_reset || entry.switched_on) continue;
+        entry.switched_on = true;
+        out->text(entry.set);
+    }
+}
+
+void alt_prefix_put_back(TerminalOutput* out) {
+    for (EscapeMode& entry : escape_modes) {
+        if (!entry.switched_on) continue;
+        entry.switched_on = false;
+        out->text(entry.reset);
+    }
+}
+
+}  // namespace posix
+}  // namespace versw
