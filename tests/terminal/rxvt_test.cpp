@@ -1,0 +1,72 @@
+// Keys as rxvt-unicode sends them, typed at a terminal whose TERM says
+// rxvt: each ends the wait where xterm's form of the same key does, and is
+// discarded where xterm's is.
+#include "terminal_fixture.h"
+
+namespace {
+
+constexpr char kRxvt[] = "rxvt-unicode-256color";
+
+struct RxvtKey {
+    const char* name;
+    std::string bytes;
+};
+
+const RxvtKey kEndingKeys[] = {
+    {"CtrlF1", "\x1b[11^"},      {"CtrlF12", "\x1b[24^"},      {"ShiftF3", "\x1b[25~"},
+    {"ShiftF11", "\x1b[23$"},    {"ShiftF12", "\x1b[24$"},     {"AltF1", "\x1b\x1b[11~"},
+    {"CtrlHome", "\x1b[7^"},     {"CtrlEnd", "\x1b[8^"},       {"CtrlPageUp", "\x1b[5^"},
+    {"CtrlPageDown", "\x1b[6^"}, {"CtrlShiftHome", "\x1b[7@"}, {"ShiftUp", "\x1b[a"},
+    {"ShiftDown", "\x1b[b"},     {"ShiftRight", "\x1b[c"},     {"ShiftLeft", "\x1b[d"},
+    {"CtrlLeft", "\x1bOd"},      {"CtrlRight", "\x1bOc"},      {"Home", "\x1b[7~"},
+};
+
+class RxvtEndingKeyTest : public TerminalTest, public testing::WithParamInterface<RxvtKey> {};
+
+TEST_P(RxvtEndingKeyTest, EndsTheWaitWithTheNormalVersion) {
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(2, 1);
+    Launch launch = InScratch();
+    launch.term = kRxvt;
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    terminal.TypeBytes(GetParam().bytes);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Row(5), kNormal);
+    ExpectLeftAsFound(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtEndingKeyTest, testing::ValuesIn(kEndingKeys),
+                         [](const testing::TestParamInfo<RxvtKey>& param) {
+                             return std::string(param.param.name);
+                         });
+
+using RxvtTest = TerminalTest;
+
+TEST_F(RxvtTest, KeysWithoutACodeAreDiscardedWhole) {
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(2, 1);
+    Launch launch = InScratch();
+    launch.term = kRxvt;
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    const RxvtKey discarded[] = {
+        {"CtrlUp", "\x1bOa"},           {"CtrlDown", "\x1bOb"},      {"CtrlInsert", "\x1b[2^"},
+        {"CtrlDelete", "\x1b[3^"},      {"CtrlShiftF3", "\x1b[25^"}, {"CtrlShiftF11", "\x1b[23@"},
+        {"AltShiftF3", "\x1b\x1b[25~"}, {"AltUp", "\x1b\x1b[A"},     {"AltCtrlLeft", "\x1b\x1bOd"},
+        {"AltBackspace", "\x1b\x08"},
+    };
+    for (const RxvtKey& key : discarded) {
+        terminal.TypeBytes(key.bytes);
+        terminal.Pump(80);
+        ASSERT_TRUE(terminal.Running()) << key.name;
+    }
+    EXPECT_EQ(terminal.Row(5), "");
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.Row(5), kLow);
+    ExpectLeftAsFound(terminal);
+}
+
+}  // namespace
