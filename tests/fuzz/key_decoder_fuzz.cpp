@@ -1,7 +1,8 @@
 // Arbitrary bytes from a terminal into the key decoder, one at a time as
 // the keyboard feeds it, with the escape wait running out at arbitrary
-// points. Every key string must be one that poll key may return, and no
-// byte may stay held once the wait has run out for good.
+// points, under xterm's and rxvt's terminal types. Every key string must be
+// one that poll key may return, none may come from a report, and no byte
+// may stay held once the wait has run out for good.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -15,7 +16,8 @@ using versw::KeyString;
 using versw::posix::Decoded;
 using versw::posix::KeyDecoder;
 
-void check(const KeyString& key) {
+void check(const KeyDecoder& decoder, const KeyString& key) {
+    if (key.length > 0 && !decoder.took_key()) abort();
     switch (key.length) {
         case 0:
             return;
@@ -32,7 +34,7 @@ void check(const KeyString& key) {
 
 void take_keys(KeyDecoder& decoder) {
     KeyString key{};
-    while (decoder.next(&key) == Decoded::key) check(key);
+    while (decoder.next(&key) == Decoded::key) check(decoder, key);
 }
 
 }  // namespace
@@ -40,22 +42,22 @@ void take_keys(KeyDecoder& decoder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     KeyDecoder decoder;
-    if (!decoder.open("xterm")) abort();
-    // The first byte: whether a late position reply is expected, and how
-    // often the escape wait runs out.
+    // The first byte: whether a late position reply is expected, the
+    // terminal type, and how often the escape wait runs out.
     const uint8_t options = data[0];
+    if (!decoder.open((options & 2) != 0 ? "rxvt-unicode-256color" : "xterm")) abort();
     if (options & 1) decoder.expect_position_reply();
-    const size_t wait_period = static_cast<size_t>(options >> 1) + 1;
+    const size_t wait_period = static_cast<size_t>(options >> 2) + 1;
     for (size_t i = 1; i < size; ++i) {
         decoder.push(data[i]);
         take_keys(decoder);
         if (i % wait_period == 0 && decoder.holds_bytes()) {
-            check(decoder.force());
+            check(decoder, decoder.force());
             take_keys(decoder);
         }
     }
     while (decoder.holds_bytes()) {
-        check(decoder.force());
+        check(decoder, decoder.force());
         take_keys(decoder);
     }
     return 0;

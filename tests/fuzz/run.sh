@@ -15,6 +15,7 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     "$here/key_decoder_fuzz.cpp" \
     "$src/runtime/posix/key_decoder.cpp" \
     "$src/runtime/posix/key_table.cpp" \
+    "$src/runtime/posix/rxvt_keys.cpp" \
     "$src/runtime/posix/cp437.cpp" \
     "$src/runtime/extended_keys.cpp" \
     -ltermkey -lunibilium \
@@ -30,6 +31,7 @@ seed alt-l '\004\033l'
 seed mouse '\006\033[<0;12;5M\033[M !!'
 seed utf8 '\010\303\251\342\202\254\377'
 seed cut '\003\033[1;\033O'
+seed rxvt '\002\033[11^\033Od\033[23$\033[a\033\033[25~\033[7@'
 
 cd "$work"
 exec ./key_decoder_fuzz -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
