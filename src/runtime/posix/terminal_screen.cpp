@@ -66,29 +66,43 @@ bool has_scrolling_region() {
     return screen.height > fewest_rows;
 }
 
+// What the run sets up on the terminal, and what puts it back: written
+// once by the screen calls, and again around a stop.
+void write_set_up(TerminalOutput& to) {
+    if (has_scrolling_region()) {
+        to.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 2);
+    }
+    // Whatever the shell left on (bold, reverse, underline) goes first.
+    to.capability(screen.term, unibi_exit_attribute_mode);
+    to.capability(screen.term, unibi_set_a_foreground, light_grey);
+    to.capability(screen.term, unibi_set_a_background, black);
+}
+
+void write_undo_set_up(TerminalOutput& to) {
+    if (has_scrolling_region()) {
+        to.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 1);
+    }
+    to.capability(screen.term, unibi_exit_attribute_mode);
+}
+
 void set_up_once() {
     if (screen.set_up) return;
     screen.set_up = true;
-    if (has_scrolling_region()) {
-        out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 2);
-    }
-    // Whatever the shell left on (bold, reverse, underline) goes first.
-    out.capability(screen.term, unibi_exit_attribute_mode);
-    out.capability(screen.term, unibi_set_a_foreground, light_grey);
-    out.capability(screen.term, unibi_set_a_background, black);
+    write_set_up(out);
+}
+
+void place_cursor(TerminalOutput& to, uint16_t row, uint16_t column) {
+    to.capability(screen.term, unibi_cursor_address, row - 1, column - 1);
 }
 
 void place_cursor(uint16_t row, uint16_t column) {
-    out.capability(screen.term, unibi_cursor_address, row - 1, column - 1);
+    place_cursor(out, row, column);
 }
 
 void undo_set_up() {
     if (!screen.set_up) return;
     screen.set_up = false;
-    if (has_scrolling_region()) {
-        out.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 1);
-    }
-    out.capability(screen.term, unibi_exit_attribute_mode);
+    write_undo_set_up(out);
 }
 
 void show_cursor() {
@@ -96,7 +110,31 @@ void show_cursor() {
     out.capability(screen.term, unibi_cursor_normal);
 }
 
+// A signal handler's own buffer: whatever the screen calls were gathering
+// when the signal came stays as it was.
+TerminalOutput signal_out(STDOUT_FILENO);
+
 }  // namespace
+
+void screen_give_back() {
+    if (!screen.started) return;
+    if (screen.set_up) write_undo_set_up(signal_out);
+    if (screen.cursor_hidden) signal_out.capability(screen.term, unibi_cursor_normal);
+    if (screen.set_up || screen.cursor_hidden) {
+        const ConsoleState& console = console_state();
+        const uint16_t column =
+            console.cursor_column > screen.width ? screen.width : console.cursor_column;
+        place_cursor(signal_out, console.cursor_row, column);
+    }
+    signal_out.flush();
+}
+
+void screen_take_up() {
+    if (!screen.started) return;
+    if (screen.set_up) write_set_up(signal_out);
+    if (screen.cursor_hidden) signal_out.capability(screen.term, unibi_cursor_invisible);
+    signal_out.flush();
+}
 
 void screen_put_back() {
     if (!screen.started) return;
