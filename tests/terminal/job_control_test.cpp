@@ -13,17 +13,17 @@ bool InKeyMode(const PtyTerminal& terminal) {
     return (terminal.Mode().c_lflag & (ECHO | ICANON | ISIG)) == 0;
 }
 
-// After a continue: the run's terminal again, and the key goes below the prompt as it
-// now stands on the screen.
-void ExpectAKeyStillChooses(PtyTerminal& terminal) {
+// After a continue: the run's terminal again, and the key's line goes below the last line
+// on the screen as it now is.
+void ExpectAKeyStillChooses(PtyTerminal& terminal, const std::string& last_line = kLine3) {
     ASSERT_TRUE(terminal.WaitUntil([&] { return !terminal.CursorVisible(); }, 5000));
     EXPECT_TRUE(InKeyMode(terminal));
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
-    const int last_prompt_row = RowOf(terminal, kLine3);
-    ASSERT_NE(last_prompt_row, 0) << terminal.Screen();
-    EXPECT_EQ(terminal.Row(last_prompt_row + 1), kLow) << terminal.Screen();
+    const int last_row = RowOf(terminal, last_line);
+    ASSERT_NE(last_row, 0) << terminal.Screen();
+    EXPECT_EQ(terminal.Row(last_row + 1), kLow) << terminal.Screen();
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_EQ(terminal.QueuedInput(), 0);
     EXPECT_TRUE(terminal.CursorVisible());
@@ -54,7 +54,7 @@ TEST_P(StopTest, GivesTheTerminalBackAndTakesItUpAgainAfterTheContinue) {
     EXPECT_TRUE(WholeScreenScrolls(terminal));
 
     terminal.Foreground();
-    ExpectAKeyStillChooses(terminal);
+    ExpectAKeyStillChooses(terminal, "probe");
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }
 

@@ -161,6 +161,16 @@ void PtyTerminal::PlaceCursor(int row, int column) {
     Show("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
+void PtyTerminal::Resize(int rows, int cols) {
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtyTerminal::SetReplies(Replies replies) {
     replies_ = replies;
 }

@@ -51,6 +51,10 @@ class PtyTerminal {
     void Show(const std::string& bytes);
     void PlaceCursor(int row, int column);  // 1-based
 
+    // The window takes a new size: the terminal lays its screen out anew,
+    // then the pseudo-terminal learns the size, which sends SIGWINCH.
+    void Resize(int rows, int cols);
+
     void SetReplies(Replies replies);
     // Sends the replies held back so far.
     void ReleaseReplies();

@@ -79,18 +79,22 @@ struct ControllingTerminal {
 };
 ControllingTerminal controlling{-1, {}};
 
+bool ask_through(int fd, uint16_t* row, uint16_t* column) {
+    TypedAhead typed{};
+    PositionReplyScanner scanner(keep_for_terminal, &typed);
+    const bool answered = ask(fd, fd, &scanner, row, column);
+    scanner.release();
+    give_back_to_terminal(fd, typed.bytes, typed.count);
+    return answered;
+}
+
+// Asked again later, the question goes through the terminal already held.
 bool ask_controlling_terminal(uint16_t* row, uint16_t* column) {
+    if (controlling.fd >= 0) return ask_through(controlling.fd, row, column);
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     controlling.fd = fd;
-    bool answered = false;
-    if (enter_key_mode(fd, &controlling.mode)) {
-        TypedAhead typed{};
-        PositionReplyScanner scanner(keep_for_terminal, &typed);
-        answered = ask(fd, fd, &scanner, row, column);
-        scanner.release();
-        give_back_to_terminal(fd, typed.bytes, typed.count);
-    }
+    const bool answered = enter_key_mode(fd, &controlling.mode) && ask_through(fd, row, column);
     if (!answered) release_controlling_terminal();
     return answered;
 }
