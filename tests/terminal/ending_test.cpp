@@ -76,9 +76,9 @@ TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
 // Every signal whose default action ends the process, SIGKILL aside; SIGPIPE and SIGXFSZ
 // never end the run.
 std::vector<int> EndingSignals() {
-    std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGSYS, SIGTRAP,
-                                SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSTKFLT};
+    std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSYS,   SIGTRAP,
+                                SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSTKFLT};
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
         signals.push_back(signal_number);
     }

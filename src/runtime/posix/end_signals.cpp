@@ -16,9 +16,8 @@ namespace {
 // end the run (SIGPIPE, SIGXFSZ: the write fails instead), SIGKILL, which
 // cannot be caught, and the real-time signals, which come as a range.
 constexpr int ending_signals[] = {
-    SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF,
-    SIGXCPU, SIGPOLL, SIGPWR,    SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,    SIGILL,
-    SIGSEGV, SIGSTKFLT,
+    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGPOLL, SIGPWR, SIGSYS, SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV, SIGSTKFLT,
 };
 // The signals whose default action stops the process, SIGSTOP aside.
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
