@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -64,6 +65,12 @@ void DefaultSignals(const Launch& launch) {
     }
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    // In the sanitizer build, AddressSanitizer's own handlers would answer these signals
+    // from another process with a crash report instead of leaving them to versw.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer == nullptr ? "" : sanitizer) +
+                                ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     DefaultSignals(launch);
     execl(VERSW_BINARY, VERSW_BINARY, static_cast<char*>(nullptr));
     _exit(127);
