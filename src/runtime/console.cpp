@@ -59,14 +59,33 @@ void stream_print_line(Text text) {
 
 // ---- Screen rules.
 
-void first_screen_output() {
-    if (state.screen_touched) return;
+// The text region and the cursor follow the screen as it now is; a cursor
+// that the change put on the bottom row or below it waits on the last row of
+// the text region for a scroll, as at a start on the bottom row.
+void follow_screen() {
+    host::ScreenChange change{};
+    if (state.mode != OutputMode::screen || !host::screen_changed(&change)) return;
+    state.width = change.width;
+    state.height = change.height;
+    const int32_t row = static_cast<int32_t>(state.cursor_row) + change.rows_moved;
+    state.cursor_row =
+        static_cast<uint16_t>(row < 1 ? 1 : (row > state.height ? state.height : row));
+    if (state.cursor_row >= state.height) {
+        state.cursor_row = static_cast<uint16_t>(state.height - 1);
+        state.scroll_pending = true;
+    }
+    state.cursor_column = clamp(state.cursor_column, 1, static_cast<uint16_t>(state.width + 1));
+}
+
+void before_screen_output() {
+    follow_screen();
+    const bool first = !state.screen_touched;
     state.screen_touched = true;
     if (state.scroll_pending) {
         host::screen_scroll_up();
         state.scroll_pending = false;
     }
-    host::screen_hide_cursor();
+    if (first) host::screen_hide_cursor();
 }
 
 void next_row() {
@@ -96,7 +115,7 @@ void screen_characters(const uint8_t* bytes, uint16_t count) {
 }
 
 void screen_print_line(Text text) {
-    first_screen_output();
+    before_screen_output();
     if (!fits(text.length, state.cursor_column) && state.cursor_column > 1) screen_line_break();
     screen_characters(reinterpret_cast<const uint8_t*>(text.bytes), text.length);
     screen_line_break();
@@ -105,7 +124,7 @@ void screen_print_line(Text text) {
 
 // CR returns to column 1, LF moves down a row; all else is a character.
 void screen_write_bytes(const uint8_t* bytes, uint16_t count) {
-    first_screen_output();
+    before_screen_output();
     uint16_t run_start = 0;
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t byte = bytes[i];
@@ -148,7 +167,11 @@ void console_end() {
     if (!state.started) return;
     state.started = false;
     if (state.mode == OutputMode::screen) {
-        host::screen_end(state.screen_touched, state.cursor_row,
+        follow_screen();
+        // A scroll still pending means the line below the text region.
+        const bool below = state.scroll_pending && state.screen_touched;
+        host::screen_end(state.screen_touched,
+                         static_cast<uint16_t>(state.cursor_row + (below ? 1 : 0)),
                          clamp(state.cursor_column, 1, state.width));
     }
     host::keyboard_end();
@@ -184,6 +207,7 @@ void console_write_bytes(const uint8_t* bytes, uint16_t count) {
         }
         raise_error(error::device_io_error);
     }
+    follow_screen();
     KeyString key = empty_key();
     if (host::keyboard_poll(&key) == host::KeyPoll::hang_up) end_input();
     return key;

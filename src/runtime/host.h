@@ -64,6 +64,18 @@ struct ScreenStart {
 // screen cannot be addressed: the console then writes plain lines to
 // standard output, and screen_end is not called.
 bool screen_start(bool input_redirected, ScreenStart* found);
+// How the screen stands after its size changed, or after another program
+// may have written to it: its size now, and by how many rows the text on it
+// has moved since the last screen call (negative: up), as the cursor shows.
+struct ScreenChange {
+    uint16_t width;
+    uint16_t height;
+    int16_t rows_moved;
+};
+// False when nothing of the kind happened since screen_start or the last
+// call. The scrolling of all rows but the bottom one then follows the new
+// size, and the text that was on the bottom row has been moved off it.
+bool screen_changed(ScreenChange* change);
 // Writes characters in the normal colours at a row and column; they all fit
 // into that row.
 void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count);

@@ -103,6 +103,64 @@ TEST_F(RedirectedEdge, CreatesTheMissingFileUnderTheUpperCasedName) {
     EXPECT_EQ(std::find(names.begin(), names.end(), "maphead.vrx"), names.end());
 }
 
+// Started with handle 0 or 1 closed (by the helper, which then runs VERSW): no file VERSW
+// opens may take the closed handle, so no line ever lands in the map header file.
+struct ClosedHandleCase {
+    const char* name;
+    int handle;
+    std::optional<size_t> file_length;  // MAPHEAD.VRX as Pattern(length), or missing
+    std::string after;                  // MAPHEAD.VRX afterwards
+    int errorlevel;
+};
+
+void PrintTo(const ClosedHandleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClosedHandle : public testing::TestWithParam<ClosedHandleCase> {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+
+TEST_P(ClosedHandle, IsTakenUpBeforeTheFileIsOpened) {
+    const ClosedHandleCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", "n");
+    if (c.file_length) dos.put("MAPHEAD.VRX", Pattern(*c.file_length));
+    std::vector<std::string> lines = {c.handle == 1 ? "DOSTEST X 1 VERSW.COM < KEY"
+                                                    : "DOSTEST X 0 VERSW.COM > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(c.errorlevel)) {
+        lines.push_back(line);
+    }
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("(missing)")), Hex(c.after));
+    EXPECT_TRUE(dos.errorlevel_was(c.errorlevel));
+    if (c.handle == 0) {
+        const std::string out = dos.get("OUT").value_or("");
+        EXPECT_EQ(out.substr(0, kPrompt.size()), kPrompt);
+        EXPECT_NE(out.find("\r\n\r\nDevice I/O error in module VERSW    at address "),
+                  std::string::npos)
+            << out;
+    }
+}
+
+const std::string kNormalEntry("\x08\0\0\0", 4);
+
+const ClosedHandleCase kClosedHandles[] = {
+    {"Stdout", 1, 100, WithEntry(Pattern(100), kNormalEntry), 0},
+    {"StdoutNoFile", 1, std::nullopt, WithEntry("", kNormalEntry), 0},
+    {"Stdin", 0, 100, Pattern(100), 57},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, ClosedHandle, testing::ValuesIn(kClosedHandles),
+                         [](const testing::TestParamInfo<ClosedHandleCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
 TEST_F(RedirectedEdge, UsesAFileWhoseNameDiffersInCase) {
     DosboxSession dos;
     dos.put("KEY", "l");

@@ -34,6 +34,9 @@ enum class Setup {
     kNoFreeInodes,
     kReadOnlyMount,
     kReadOnlyMountNoFile,
+    kUnlistableDirectory,
+    kSizeLimitFourBytes,
+    kSizeLimitNoFile,
 };
 
 // Where the run stops: the call of the main routine that fails, or kNone for no failure.
@@ -90,6 +93,15 @@ const FaultCase kFaults[] = {
     // A read-only file system is a write-protected disk, also for the create.
     {"ReadOnlyMountNoFile", Setup::kReadOnlyMountNoFile, "l", Site::kOpen, 70, "Permission denied",
      "MAPHEAD.VRX", std::nullopt},
+    // Only Maphead.VRX, in a directory that may be searched but not listed: the lookup
+    // fails, and no second file is created beside the player's.
+    {"UnlistableDirectory", Setup::kUnlistableDirectory, "n", Site::kOpen, 75, kAccess,
+     "Maphead.VRX", kFile},
+    // A file-size limit of 3 bytes: one byte of the entry fits.
+    {"SizeLimitFourBytes", Setup::kSizeLimitFourBytes, "n", Site::kWrite, 61, "Disk full",
+     "maphead.vrx", std::string("\x80\x81\x08\x83")},
+    {"SizeLimitNoFile", Setup::kSizeLimitNoFile, "l", Site::kWrite, 61, "Disk full", "MAPHEAD.VRX",
+     std::string(3, '\0')},
 };
 
 bool NeedsTmpfs(Setup setup) {
@@ -154,6 +166,17 @@ RunOptions Prepare(const FaultCase& c, const ScratchDir& dir) {
         case Setup::kReadOnlyMountNoFile:
             MountTmpfs(dir.work(), "size=16k");
             RemountReadOnly(dir.work());
+            break;
+        case Setup::kUnlistableDirectory:
+            dir.put("Maphead.VRX", kFile);
+            chmod(dir.work().c_str(), 0333);
+            break;
+        case Setup::kSizeLimitFourBytes:
+            dir.put("maphead.vrx", Pattern(4));
+            options.fileSizeLimit = 3;
+            break;
+        case Setup::kSizeLimitNoFile:
+            options.fileSizeLimit = 3;
             break;
     }
     return options;

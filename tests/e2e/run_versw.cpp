@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@ namespace {
 // A hung run ends by SIGALRM instead of blocking the test suite.
 constexpr unsigned kHangGuardSeconds = 30;
 constexpr int kSetupFailed = 125;
+// How long a full output pipe stays full.
+constexpr useconds_t kDrainDelayUs = 1000 * 1000;
 
 void Check(bool ok, const char* what) {
     if (!ok) {
@@ -68,6 +71,7 @@ struct Streams {
     int childOut = -1;
     int parentIn = -1;   // write end kept for a late pipe
     int parentOut = -1;  // read end of an output pipe
+    size_t filler = 0;   // bytes that filled the output pipe before the start
     std::string outPath;
 };
 
@@ -100,8 +104,10 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
         case Input::kDirectory:
             s.childIn = open(dir.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             break;
+        case Input::kClosed:
+            break;
     }
-    Check(s.childIn >= 0, "stdin");
+    Check(s.childIn >= 0 || options.in == Input::kClosed, "stdin");
     switch (options.out) {
         case Output::kPipe:
             Check(pipe2(fds, O_CLOEXEC) == 0, "pipe");
@@ -117,20 +123,44 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
             close(fds[0]);
             s.childOut = fds[1];
             break;
+        case Output::kFullNonBlockingPipe: {
+            Check(pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0, "pipe");
+            const std::string block(4096, 'x');
+            ssize_t put;
+            while ((put = write(fds[1], block.data(), block.size())) > 0) {
+                s.filler += static_cast<size_t>(put);
+            }
+            Check(errno == EAGAIN, "filling the pipe");
+            Check(fcntl(fds[0], F_SETFL, 0) == 0, "blocking reads");  // only versw's end waits
+            s.parentOut = fds[0];
+            s.childOut = fds[1];
+            break;
+        }
+        case Output::kClosed:
+            break;
     }
-    Check(s.childOut >= 0, "stdout");
+    Check(s.childOut >= 0 || options.out == Output::kClosed, "stdout");
     return s;
 }
 
 [[noreturn]] void StartVersw(const ScratchDir& dir, const RunOptions& options, const Streams& s) {
     alarm(kHangGuardSeconds);
     signal(SIGPIPE, SIG_DFL);  // whatever the test runner ignores
+    signal(SIGXFSZ, SIG_DFL);
     umask(options.umask);
     // Moved out of the way first: with the runner's own fd 0 or 1 closed, a pipe may have
     // come out as fd 0 or 1.
-    const int in = fcntl(s.childIn, F_DUPFD_CLOEXEC, 10);
-    const int out = fcntl(s.childOut, F_DUPFD_CLOEXEC, 10);
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) Fail("dup2");
+    const int in = s.childIn < 0 ? -1 : fcntl(s.childIn, F_DUPFD_CLOEXEC, 10);
+    const int out = s.childOut < 0 ? -1 : fcntl(s.childOut, F_DUPFD_CLOEXEC, 10);
+    if ((s.childIn >= 0 && in < 0) || (s.childOut >= 0 && out < 0)) Fail("fcntl");
+    if (in < 0 ? close(0) != 0 && errno != EBADF : dup2(in, 0) < 0) Fail("stdin");
+    if (out < 0 ? close(1) != 0 && errno != EBADF : dup2(out, 1) < 0) Fail("stdout");
+    if (options.closeStderr) close(2);
+    if (options.fileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                           static_cast<rlim_t>(options.fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) Fail("setrlimit");
+    }
     if (chdir(dir.work().c_str()) != 0) Fail("chdir");
     if (options.removeWorkDir && rmdir(dir.work().c_str()) != 0) Fail("rmdir");
     if (options.withoutDacOverride && geteuid() == 0 && !DropDacOverride()) {
@@ -155,8 +185,9 @@ RunResult RunVersw(const ScratchDir& dir, const RunOptions& options) {
     const pid_t pid = fork();
     Check(pid >= 0, "fork");
     if (pid == 0) StartVersw(dir, options, s);
-    close(s.childIn);
-    close(s.childOut);
+    if (s.childIn >= 0) close(s.childIn);
+    if (s.childOut >= 0) close(s.childOut);
+    if (s.filler > 0) usleep(kDrainDelayUs);
     if (s.parentIn >= 0) {
         usleep(200 * 1000);
         WriteAll(s.parentIn, options.input);
@@ -164,7 +195,7 @@ RunResult RunVersw(const ScratchDir& dir, const RunOptions& options) {
     }
     RunResult result;
     if (s.parentOut >= 0) {
-        result.out = ReadAll(s.parentOut);
+        result.out = ReadAll(s.parentOut).substr(s.filler);
         close(s.parentOut);
     }
     int status = 0;

@@ -13,12 +13,15 @@ enum class Input {
     kLatePipe,    // a non-blocking pipe; the bytes come a moment after the start
     kNullDevice,  // /dev/null
     kDirectory,   // a directory: every read fails
+    kClosed,      // descriptor 0 closed at the start
 };
 
 enum class Output {
-    kPipe,        // read by the test to the end
-    kFile,        // a regular file, read after the run
-    kClosedPipe,  // a pipe whose reader is gone before the run starts
+    kPipe,                 // read by the test to the end
+    kFile,                 // a regular file, read after the run
+    kClosedPipe,           // a pipe whose reader is gone before the run starts
+    kClosed,               // descriptor 1 closed at the start
+    kFullNonBlockingPipe,  // a non-blocking pipe, full at the start, drained a second later
 };
 
 struct RunOptions {
@@ -28,6 +31,8 @@ struct RunOptions {
     mode_t umask = 022;
     bool withoutDacOverride = false;  // as root: no CAP_DAC_OVERRIDE / CAP_DAC_READ_SEARCH
     bool removeWorkDir = false;       // the working directory is removed before the start
+    bool closeStderr = false;         // descriptor 2 closed at the start
+    long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes; -1: unlimited
 };
 
 struct RunResult {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -45,6 +46,7 @@ const StreamCase kStreams[] = {
     {"PipeToFile", Input::kPipe, Output::kFile, "l\r\n"},
     {"PipeToPipe", Input::kPipe, Output::kPipe, "L"},
     {"LateNonBlockingPipe", Input::kLatePipe, Output::kPipe, "l"},
+    {"FullNonBlockingPipe", Input::kFile, Output::kFullNonBlockingPipe, "l"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Streams, testing::ValuesIn(kStreams), CaseName());
@@ -99,6 +101,89 @@ TEST(ClosedOutput, LosesTheLinesButStillPatchesTheFile) {
             key[0] == 'l' ? Pattern(100).substr(70, 4) : std::string("\x08\0\0\0", 4);
         EXPECT_EQ(Hex(*dir.get("maphead.vrx")), Hex(WithEntry(Pattern(100), entry)));
     }
+}
+
+// Descriptors 0, 1 and 2 closed at the start: no file versw opens may land on one of them,
+// so the lines never reach the map header file and the outcome is that of a stream that
+// fails.
+struct ClosedCase {
+    const char* name;
+    Input in;
+    Output out;
+    bool closeStderr;
+    const char* key;
+    std::optional<std::string> before;  // maphead.vrx at the start; none: missing
+    mode_t mode;
+    const char* file;  // the map header file's name afterwards
+    std::string after;
+    std::string ending;
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kNormalEntry("\x08\0\0\0", 4);
+
+const ClosedCase kClosed[] = {
+    {"Stdout", Input::kFile, Output::kClosed, false, "n", Pattern(100), 0644, "maphead.vrx",
+     WithEntry(Pattern(100), kNormalEntry), "exit 0"},
+    {"StdoutNoFile", Input::kFile, Output::kClosed, false, "n", std::nullopt, 0644, "MAPHEAD.VRX",
+     WithEntry("", kNormalEntry), "exit 0"},
+    // The report of the failed read goes nowhere, least of all into the file.
+    {"StdoutWriteOnlyFile", Input::kFile, Output::kClosed, false, "l", Pattern(100), 0222,
+     "maphead.vrx", Pattern(100), "exit 75"},
+    {"StdoutAndStderr", Input::kFile, Output::kClosed, true, "l", Pattern(100), 0644, "maphead.vrx",
+     WithEntry(Pattern(100), Pattern(100).substr(70, 4)), "exit 0"},
+    {"Stderr", Input::kFile, Output::kPipe, true, "n", std::nullopt, 0644, "MAPHEAD.VRX",
+     WithEntry("", kNormalEntry), "exit 0"},
+    // The key wait fails: the file is never opened.
+    {"Stdin", Input::kClosed, Output::kPipe, false, "", Pattern(100), 0644, "maphead.vrx",
+     Pattern(100), "exit 57"},
+    {"AllThree", Input::kClosed, Output::kClosed, true, "", std::nullopt, 0644, "", "", "exit 57"},
+};
+
+class ClosedDescriptors : public testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedDescriptors, AreTakenUpBeforeAnyFileIsOpened) {
+    const ClosedCase& c = GetParam();
+    ScratchDir dir;
+    if (c.before) dir.put("maphead.vrx", *c.before, c.mode);
+    RunOptions options{c.key, c.in, c.out};
+    options.closeStderr = c.closeStderr;
+    options.withoutDacOverride = true;
+
+    const RunResult run = RunVersw(dir, options);
+
+    EXPECT_EQ(run.ending, c.ending);
+    if (c.out == Output::kPipe && c.in == Input::kClosed) {
+        EXPECT_TRUE(IsReport(run.out, kPrompt, "Device I/O error", nullptr));
+    } else if (c.out == Output::kPipe) {
+        EXPECT_EQ(run.out, kPrompt + kNormalLine);
+    }
+    if (c.file[0] == '\0') {
+        EXPECT_EQ(dir.names(), std::vector<std::string>{});
+    } else {
+        EXPECT_EQ(dir.names(), std::vector<std::string>{c.file});
+        EXPECT_EQ(Hex(dir.get(c.file).value_or("(missing)")), Hex(c.after));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtStart, ClosedDescriptors, testing::ValuesIn(kClosed), CaseName());
+
+// Past the file-size limit a write fails instead of ending the run: standard output loses
+// the bytes beyond it, and the file is still patched.
+TEST(FileSizeLimit, StandardOutputLosesWhatLiesBeyondIt) {
+    ScratchDir dir;
+    dir.put("maphead.vrx", Pattern(100));
+    RunOptions options{"n", Input::kFile, Output::kFile};
+    options.fileSizeLimit = 10;
+
+    const RunResult run = RunVersw(dir, options);
+
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(run.out, kPrompt.substr(0, 10));
+    EXPECT_EQ(Hex(*dir.get("maphead.vrx")), Hex(WithEntry(Pattern(100), kNormalEntry)));
 }
 
 TEST(ClosedOutput, EmptyInputStillEndsNormally) {

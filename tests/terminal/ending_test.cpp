@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "terminal_fixture.h"
 
 namespace {
@@ -70,6 +73,7 @@ TEST_F(EndingTest, MouseAndFocusReportsDoNotAnswerTheReturnPrompt) {
 class SignalTest : public TerminalTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
+    PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(25, 1);
     terminal.Show("bottom");
@@ -87,11 +91,29 @@ TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
     terminal.PlaceCursor(10, 1);
     terminal.Show("after");
     EXPECT_TRUE(terminal.Cell(10, 1).default_fg);
+    EXPECT_EQ(MapHeader(), MapHeaderBefore());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+// Every signal whose default action ends the process, SIGKILL aside; SIGPIPE and SIGXFSZ
+// never end the run.
+std::vector<int> EndingSignals() {
+    std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSYS,   SIGTRAP,
+                                SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSTKFLT};
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        signals.push_back(signal_number);
+    }
+    return signals;
+}
+
+std::string SignalName(int signal_number) {
+    if (signal_number >= SIGRTMIN) return "RTMIN_" + std::to_string(signal_number - SIGRTMIN);
+    return sigabbrev_np(signal_number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::ValuesIn(EndingSignals()),
                          [](const testing::TestParamInfo<int>& param) {
-                             return std::string(sigabbrev_np(param.param));
+                             return SignalName(param.param);
                          });
 
 // With standard input redirected, the position query puts the controlling

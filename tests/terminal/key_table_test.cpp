@@ -173,10 +173,13 @@ const KeyCase kCases[] = {
     {"FocusIn", "\x1b[I", {None()}},
     {"UnknownSequence", "\x1b[99x", {None()}},
     {"SequenceCutOff", "\x1b[1;", {None()}},
-    // Sequences that would lead libtermkey outside its tables.
+    // Sequences that would lead libtermkey outside its tables: a private marker, an
+    // intermediate byte, more than 16 parameters.
     {"PrivateMarker", "\x1b[?1;2D", {None()}},
     {"PrivateMarkerAfterAlt", "\x1b\x1b[?D", {None()}},
     {"IntermediateByte", "\x1b[)D", {None()}},
+    // 16 parameters still reach libtermkey, which reads the first two (Home, unmodified).
+    {"SixteenParameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~a", {Ext(0x47), Char('a')}},
     {"TooManyParameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~", {None()}},
     {"SingleByteControlSequence",
      "\x9b"

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -39,9 +40,18 @@ void WriteAll(int fd, const char* bytes, size_t count) {
     }
 }
 
-[[noreturn]] void StartChild(int slave, const Launch& launch) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
+// Every signal as a fresh login would have it: default actions, none blocked.
+void DefaultSignals(const Launch& launch) {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        signal(signal_number, SIG_DFL);
+    }
+    if (launch.ignore_hangup) signal(SIGHUP, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+[[noreturn]] void ExecVersw(int slave, const Launch& launch) {
     int input = slave;
     if (!launch.stdin_file.empty()) input = open(launch.stdin_file.c_str(), O_RDONLY);
     dup2(input, STDIN_FILENO);
@@ -55,12 +65,57 @@ void WriteAll(int fd, const char* bytes, size_t count) {
     }
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGHUP, launch.ignore_hangup ? SIG_IGN : SIG_DFL);
+    // In the sanitizer build, AddressSanitizer's own handlers would answer these signals
+    // from another process with a crash report instead of leaving them to versw.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer == nullptr ? "" : sanitizer) +
+                                ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    DefaultSignals(launch);
     execl(VERSW_BINARY, VERSW_BINARY, static_cast<char*>(nullptr));
     _exit(127);
+}
+
+void WriteWord(int fd, int word) {
+    if (write(fd, &word, sizeof word) != sizeof word) _exit(124);
+}
+
+// What a job-control shell does for one job: versw in a process group of its own, in the
+// foreground or not; when it stops, the terminal goes back to the shell's group, and on
+// the test's word it goes to versw's group again with a SIGCONT. Tells the test versw's
+// pid, then each stop's signal; ends with versw's exit status.
+[[noreturn]] void RunUnderShell(int slave, const Launch& launch, int commands, int reports) {
+    signal(SIGTTOU, SIG_IGN);  // a shell hands the terminal over from any group
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        if (launch.job == Job::foreground) tcsetpgrp(slave, getpid());
+        close(commands);
+        close(reports);
+        ExecVersw(slave, launch);
+    }
+    setpgid(child, child);
+    if (launch.job == Job::foreground) tcsetpgrp(slave, child);
+    WriteWord(reports, child);
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WUNTRACED) != child) _exit(123);
+        if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) _exit(128 + WTERMSIG(status));
+        tcsetpgrp(slave, getpgrp());
+        WriteWord(reports, WSTOPSIG(status));
+        char word = 0;
+        if (read(commands, &word, 1) != 1) _exit(122);
+        tcsetpgrp(slave, child);
+        kill(-child, SIGCONT);
+    }
+}
+
+[[noreturn]] void StartChild(int slave, const Launch& launch, int commands, int reports) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    if (launch.job != Job::alone) RunUnderShell(slave, launch, commands, reports);
+    ExecVersw(slave, launch);
 }
 
 }  // namespace
@@ -84,9 +139,12 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
 
 PtyTerminal::~PtyTerminal() {
     if (Running()) {
+        if (versw_ != pid_) kill(versw_, SIGKILL);
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    if (to_shell_ >= 0) close(to_shell_);
+    if (from_shell_ >= 0) close(from_shell_);
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
     vterm_free(vt_);
@@ -110,6 +168,16 @@ void PtyTerminal::PlaceCursor(int row, int column) {
     Show("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
+void PtyTerminal::Resize(int rows, int cols) {
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtyTerminal::SetReplies(Replies replies) {
     replies_ = replies;
 }
@@ -122,11 +190,46 @@ void PtyTerminal::ReleaseReplies() {
 void PtyTerminal::Start(const Launch& launch) {
     tcgetattr(slave_, &mode_at_start_);
     if (!launch.typed_ahead.empty()) TypeBytes(launch.typed_ahead);
+    int commands[2] = {-1, -1};
+    int reports[2] = {-1, -1};
+    if (launch.job != Job::alone &&
+        (pipe2(commands, O_CLOEXEC) != 0 || pipe2(reports, O_CLOEXEC) != 0)) {
+        throw std::runtime_error("pipe failed");
+    }
     pid_ = fork();
     if (pid_ == 0) {
         close(master_);
-        StartChild(slave_, launch);
+        StartChild(slave_, launch, commands[0], reports[1]);
     }
+    versw_ = pid_;
+    if (launch.job == Job::alone) return;
+    close(commands[0]);
+    close(reports[1]);
+    to_shell_ = commands[1];
+    from_shell_ = reports[0];
+    if (read(from_shell_, &versw_, sizeof versw_) != sizeof versw_) {
+        throw std::runtime_error("no pid from the shell");
+    }
+}
+
+int PtyTerminal::WaitStopped(int timeout_ms) {
+    int stopped_by = 0;
+    WaitUntil(
+        [&] {
+            pollfd watched{from_shell_, POLLIN, 0};
+            return poll(&watched, 1, 0) > 0 &&
+                   read(from_shell_, &stopped_by, sizeof stopped_by) == sizeof stopped_by;
+        },
+        timeout_ms);
+    // What it wrote before it stopped reaches the terminal too.
+    while (PumpOnce(50)) {
+    }
+    return stopped_by;
+}
+
+void PtyTerminal::Foreground() {
+    const char word = 'f';
+    WriteAll(to_shell_, &word, 1);
 }
 
 void PtyTerminal::SendKeyboardOutput() {
@@ -217,7 +320,7 @@ bool PtyTerminal::WaitExit(int timeout_ms) {
 }
 
 void PtyTerminal::Kill(int signal_number) {
-    if (Running()) kill(pid_, signal_number);
+    if (Running()) kill(versw_, signal_number);
 }
 
 void PtyTerminal::HangUp() {

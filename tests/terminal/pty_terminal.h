@@ -10,6 +10,13 @@
 #include <map>
 #include <string>
 
+// Where versw stands among the terminal's jobs.
+enum class Job {
+    alone,       // it leads a session of its own
+    foreground,  // a shell-like parent in the same session starts it as the foreground job
+    background,  // the same, as a background job
+};
+
 // How versw is started.
 struct Launch {
     std::string directory;       // its current directory
@@ -17,6 +24,7 @@ struct Launch {
     std::string typed_ahead;     // keys typed before it starts
     std::string stdin_file;      // standard input from this file instead
     bool ignore_hangup = false;  // SIGHUP ignored, as under nohup
+    Job job = Job::alone;
 };
 
 // What the terminal does with a position query.
@@ -43,6 +51,10 @@ class PtyTerminal {
     // Output of some earlier program, straight to the terminal.
     void Show(const std::string& bytes);
     void PlaceCursor(int row, int column);  // 1-based
+
+    // The window takes a new size: the terminal lays its screen out anew,
+    // then the pseudo-terminal learns the size, which sends SIGWINCH.
+    void Resize(int rows, int cols);
 
     void SetReplies(Replies replies);
     // The terminal answers the mode question for `mode` with `state`, as
@@ -72,6 +84,11 @@ class PtyTerminal {
     int ExitCode() const { return exit_code_; }
     int ExitSignal() const { return exit_signal_; }
     void Kill(int signal_number);
+    // Under a shell-like parent: the signal that stopped versw, once the
+    // parent has taken the terminal back, or 0 when it did not stop in time.
+    int WaitStopped(int timeout_ms = 5000);
+    // The parent gives the terminal to versw's process group and continues it.
+    void Foreground();
     // The terminal goes away.
     void HangUp();
 
@@ -91,6 +108,9 @@ class PtyTerminal {
     // Bytes that wait in the terminal's input queue for the next program.
     int QueuedInput() const;
 
+    // The terminal's own side, as the programs on it see it.
+    int SlaveFd() const { return slave_; }
+
     int rows() const { return rows_; }
     int columns() const { return cols_; }
 
@@ -108,7 +128,10 @@ class PtyTerminal {
     VTermScreenCallbacks callbacks_{};
     int master_ = -1;
     int slave_ = -1;
-    pid_t pid_ = -1;
+    pid_t pid_ = -1;    // versw, or its shell-like parent
+    pid_t versw_ = -1;  // versw itself
+    int to_shell_ = -1;
+    int from_shell_ = -1;
     bool exited_ = false;
     int exit_code_ = -1;
     int exit_signal_ = 0;

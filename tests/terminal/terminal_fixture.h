@@ -2,6 +2,7 @@
 // each test, and the checks of a terminal left as it was found.
 #pragma once
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -42,6 +43,37 @@ class TerminalTest : public testing::Test {
         Launch launch;
         launch.directory = directory_;
         return launch;
+    }
+
+    // A 100-byte maphead.vrx of bytes 0x80, 0x81, ...; its bytes afterwards.
+    static std::string MapHeaderBefore() {
+        std::string bytes(100, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x80 | i);
+        return bytes;
+    }
+    static std::string MapHeaderAfter(bool low_memory) {
+        std::string bytes = MapHeaderBefore();
+        bytes.replace(2, 4, low_memory ? bytes.substr(70, 4) : std::string("\x08\0\0\0", 4));
+        return bytes;
+    }
+    void PutMapHeader() const {
+        const std::string bytes = MapHeaderBefore();
+        const int fd = open((directory_ + "/maphead.vrx").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
+    std::string MapHeader() const {
+        std::string bytes;
+        const int fd = open((directory_ + "/maphead.vrx").c_str(), O_RDONLY);
+        if (fd < 0) return "(missing)";
+        char buffer[256];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+            bytes.append(buffer, static_cast<size_t>(got));
+        }
+        close(fd);
+        return bytes;
     }
 
     // Rows 1 to `rows` hold "row N", as an earlier program left them.
@@ -96,6 +128,14 @@ class TerminalTest : public testing::Test {
 
     std::string directory_;
 };
+
+// The row that holds the text, 0 when none does.
+inline int RowOf(const PtyTerminal& terminal, const std::string& text) {
+    for (int row = 1; row <= terminal.rows(); ++row) {
+        if (terminal.Row(row) == text) return row;
+    }
+    return 0;
+}
 
 // The text as a row shows it: trailing blanks dropped.
 inline std::string Trimmed(const std::string& text) {

@@ -94,6 +94,53 @@ TEST_F(Screen, StartOnTheBottomRowScrollsOnceBeforeTheFirstOutput) {
     EXPECT_EQ(host.row(5), "BOTTOMROW!");
 }
 
+// The screen grew: the next line follows the last one, the text region is the new one.
+TEST_F(Screen, AfterAGrowthTheLinesGoOnBelowTheLastOne) {
+    start(3, 1);
+    print("one");
+    host.change = versw::host::ScreenChange{12, 8, 0};
+    print("two");
+    EXPECT_EQ(state().height, 8);
+    EXPECT_EQ(state().width, 12);
+    EXPECT_EQ(host.row(3), "one.......  ");
+    EXPECT_EQ(host.row(4), "two.......  ");
+    versw::console_end();
+    EXPECT_EQ(host.end_row, 5);
+}
+
+// A shrink that leaves the next line on the new bottom row: it waits for a scroll of the
+// text region, and the bottom row stays as it is.
+TEST_F(Screen, AfterAShrinkTheNextLineNeverTakesTheBottomRow) {
+    host.height = 10;
+    start(5, 1);
+    print("one");
+    print("two");  // rows 5 and 6; the next line would start on row 7
+    host.change = versw::host::ScreenChange{10, 7, 0};
+    EXPECT_EQ(versw::poll_key().length, 0);
+    EXPECT_EQ(state().cursor_row, 6);
+    EXPECT_TRUE(state().scroll_pending);
+    print("three");
+    EXPECT_EQ(host.row(3), "one.......");
+    EXPECT_EQ(host.row(4), "two.......");
+    EXPECT_EQ(host.row(5), "three     ");
+    EXPECT_EQ(host.row(7), "..........");
+    versw::console_end();
+    EXPECT_EQ(host.end_row, 6);
+}
+
+// The text moved up with a shrink: the cursor moves with it.
+TEST_F(Screen, AfterAShrinkTheCursorStaysWithTheText) {
+    host.height = 10;
+    start(5, 1);
+    print("one");
+    host.change = versw::host::ScreenChange{10, 5, -3};
+    print("two");
+    EXPECT_EQ(host.row(2), "one.......");
+    EXPECT_EQ(host.row(3), "two.......");
+    versw::console_end();
+    EXPECT_EQ(host.end_row, 4);
+}
+
 TEST_F(Screen, CursorHiddenFromFirstOutputAndShownAtTheConsoleCursorAtTheEnd) {
     start(2, 1);
     EXPECT_FALSE(host.cursor_hidden);

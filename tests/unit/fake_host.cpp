@@ -132,6 +132,22 @@ bool screen_start(bool, ScreenStart* found) {
     return true;
 }
 
+bool screen_changed(ScreenChange* change) {
+    if (!active->change) return false;
+    *change = *active->change;
+    active->change.reset();
+    active->width = change->width;
+    active->height = change->height;
+    auto& grid = active->grid;
+    for (int moved = change->rows_moved; moved < 0 && !grid.empty(); ++moved) {
+        grid.erase(grid.begin());
+    }
+    grid.resize(change->height, std::string(change->width, ' '));
+    for (std::string& line : grid) line.resize(change->width, ' ');
+    active->log.push_back("screen changed");
+    return true;
+}
+
 void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count) {
     std::string& line = active->grid.at(row - 1u);
     EXPECT_LE(column - 1u + count, line.size()) << "a write beyond the row";

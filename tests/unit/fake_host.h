@@ -51,6 +51,9 @@ struct FakeHost {
     int start_row = 1;
     int start_column = 1;
     std::vector<std::string> grid;
+    // The screen's next change, reported by the next screen_changed call:
+    // the new size (the grid follows it) and the rows the text moved.
+    std::optional<versw::host::ScreenChange> change;
     bool cursor_hidden = false;
     int end_row = 0;
     int end_column = 0;

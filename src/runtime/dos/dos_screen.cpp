@@ -62,6 +62,12 @@ uint16_t cell_offset(uint16_t row, uint16_t column) {
 
 namespace host {
 
+// The text mode keeps its size for the whole run, and no other program
+// writes meanwhile.
+bool screen_changed(ScreenChange*) {
+    return false;
+}
+
 bool screen_start(bool input_redirected, ScreenStart* found) {
     using namespace dos;
     static_cast<void>(input_redirected);

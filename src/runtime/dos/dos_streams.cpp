@@ -15,7 +15,16 @@ constexpr uint16_t info_character_device = 0x0080;
 constexpr uint16_t info_console_input = 0x0001;
 constexpr uint16_t info_console_output = 0x0002;
 
+// A closed handle is taken up by the null device, which DOS opens on the
+// lowest free handle; the stream still fails as a closed one would: input
+// that cannot be read (not one that ends at once), output that is lost.
+constexpr uint16_t standard_handles = 3;
+bool stood_in[standard_handles];
+constexpr char null_device[] = "NUL";
+constexpr uint16_t invalid_handle = 6;
+
 bool is_console(uint16_t handle) {
+    if (stood_in[handle]) return false;
     dos_call(0x4400, handle);
     if (carry()) return false;
     return (block.dx & info_character_device) != 0 &&
@@ -23,6 +32,16 @@ bool is_console(uint16_t handle) {
 }
 
 }  // namespace
+
+void take_up_closed_handles() {
+    if (version() < version_2_00) return;
+    for (uint16_t handle = 0; handle < standard_handles; ++handle) {
+        if (dos_call(0x4400, handle) != invalid_handle || !carry()) continue;
+        const uint16_t opened = dos_call(0x3D02, 0, 0, near_offset(null_device));
+        stood_in[handle] = !carry() && opened == handle;
+    }
+}
+
 }  // namespace dos
 
 namespace host {
@@ -43,6 +62,7 @@ void write_stdout(const uint8_t* bytes, uint16_t count) {
         for (uint16_t i = 0; i < count; ++i) dos_call(0x0200, 0, 0, bytes[i]);
         return;
     }
+    if (stood_in[stdout_handle]) return;
     dos_call(0x4000, stdout_handle, count, near_offset(bytes));
     // Lost bytes are not reported; nor may a device failure of this write
     // be taken for one of the next file call.
@@ -51,6 +71,7 @@ void write_stdout(const uint8_t* bytes, uint16_t count) {
 
 StreamRead read_stdin_byte(uint8_t* byte) {
     using namespace dos;
+    if (stood_in[stdin_handle]) return StreamRead::failed;
     const uint16_t count = dos_call(0x3F00, stdin_handle, 1, near_offset(byte));
     const bool failed = carry();
     if (take_device_failure() != Failure::none || failed) return StreamRead::failed;

@@ -18,6 +18,10 @@ constexpr uint16_t version_2_10 = 0x020A;
 constexpr uint16_t version_3_00 = 0x0300;
 constexpr uint16_t version_3_10 = 0x030A;
 
+// A handle 0, 1 or 2 that is closed at start is taken up, so that no file
+// opened later gets it.
+void take_up_closed_handles();
+
 // The device failure that the critical-error handler recorded since the
 // last call, or Failure::none; the record is cleared.
 Failure take_device_failure();

@@ -1,6 +1,9 @@
-// Where the start-up code hands over to C++: the start sequence does the rest.
+// Where the start-up code hands over to C++: the closed standard handles are
+// taken up first, and the start sequence does the rest.
+#include "dos_system.h"
 #include "runtime/program_end.h"
 
 extern "C" [[noreturn]] void versw_dos_entry() {
+    versw::dos::take_up_closed_handles();
     versw::start_sequence();
 }

@@ -1,17 +1,36 @@
 #include "runtime/posix/descriptor_io.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace versw {
 namespace posix {
 
+namespace {
+
+// A non-blocking descriptor that is full for now: waits until it takes
+// bytes again, or says it never will.
+bool wait_writable(int fd) {
+    pollfd watched{fd, POLLOUT, 0};
+    int ready = 0;
+    do {
+        ready = poll(&watched, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (watched.revents & POLLNVAL) == 0;
+}
+
+}  // namespace
+
 bool write_all(int fd, const void* bytes, size_t count) {
     const uint8_t* from = static_cast<const uint8_t*>(bytes);
     while (count > 0) {
         const ssize_t written = write(fd, from, count);
         if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_writable(fd)) {
+            continue;
+        }
         if (written <= 0) return false;
         from += written;
         count -= static_cast<size_t>(written);

@@ -8,8 +8,9 @@
 namespace versw {
 namespace posix {
 
-// Writes every byte, retrying after signals; false when the descriptor
-// takes no more (the rest is lost).
+// Writes every byte, retrying after signals and waiting while a
+// non-blocking descriptor is full; false when the descriptor takes no more
+// (the rest is lost).
 bool write_all(int fd, const void* bytes, size_t count);
 
 // Milliseconds of the monotonic clock.

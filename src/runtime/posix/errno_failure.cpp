@@ -20,6 +20,14 @@ constexpr Row device_rows[] = {
     {EAGAIN, Failure::lock_conflict},       {EDEADLK, Failure::lock_conflict},
 };
 
+// Listing the directory: refused, or the directory is gone.
+constexpr Row scan_rows[] = {
+    {ENOENT, Failure::path_not_found},
+    {ENOTDIR, Failure::path_not_found},
+    {EACCES, Failure::access_denied},
+    {EPERM, Failure::access_denied},
+};
+
 // A refused open falls back to the next access mode; a read-only file
 // system refuses the write modes, so the open goes on to read only.
 constexpr Row open_rows[] = {
@@ -60,6 +68,9 @@ Failure failure_from_errno(int error, FileCall call) {
     Failure kind = Failure::other;
     if (find(device_rows, error, &kind)) return kind;
     switch (call) {
+        case FileCall::scan:
+            find(scan_rows, error, &kind);
+            break;
         case FileCall::open:
             find(open_rows, error, &kind);
             break;

@@ -8,7 +8,7 @@ namespace versw {
 namespace posix {
 
 // The call that failed: some errno values mean different things in each.
-enum class FileCall : uint8_t { open, create, seek, read, write, close };
+enum class FileCall : uint8_t { scan, open, create, seek, read, write, close };
 
 Failure failure_from_errno(int error, FileCall call);
 

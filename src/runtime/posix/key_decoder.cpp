@@ -11,7 +11,7 @@ namespace posix {
 namespace {
 
 constexpr uint8_t escape = 0x1B;
-// libtermkey reads at most this many parameters.
+// libtermkey reads at most 16 parameters: 15 separators.
 constexpr size_t max_separators = 15;
 // Longer than this, a sequence that starts with Esc and is cut off by the
 // escape wait is no key: Esc alone, or Alt with one key.

@@ -79,11 +79,16 @@ bool ask(int in_fd, int out_fd, const char* before, size_t before_length, ReplyS
     return true;
 }
 
+// The Alt modes are asked with the first position query only: asked again
+// after the run switched them, they would read as the user's own.
 bool ask_keyboard(uint16_t* row, uint16_t* column) {
     if (!keyboard_is_open()) return false;
+    static bool modes_asked = false;
+    const size_t modes_length = modes_asked ? 0 : alt_prefix_queries_length;
+    modes_asked = true;
     ReplyScanner scanner(keep_as_key, nullptr);
-    const bool answered = ask(keyboard_fd(), STDOUT_FILENO, alt_prefix_queries,
-                              alt_prefix_queries_length, &scanner, row, column);
+    const bool answered =
+        ask(keyboard_fd(), STDOUT_FILENO, alt_prefix_queries, modes_length, &scanner, row, column);
     scanner.release();
     if (!answered) keyboard_expect_position_reply();
     return answered;
@@ -99,18 +104,22 @@ struct ControllingTerminal {
 };
 ControllingTerminal controlling{-1, {}};
 
+bool ask_through(int fd, uint16_t* row, uint16_t* column) {
+    TypedAhead typed{};
+    ReplyScanner scanner(keep_for_terminal, &typed);
+    const bool answered = ask(fd, fd, "", 0, &scanner, row, column);
+    scanner.release();
+    give_back_to_terminal(fd, typed.bytes, typed.count);
+    return answered;
+}
+
+// Asked again later, the question goes through the terminal already held.
 bool ask_controlling_terminal(uint16_t* row, uint16_t* column) {
+    if (controlling.fd >= 0) return ask_through(controlling.fd, row, column);
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     controlling.fd = fd;
-    bool answered = false;
-    if (enter_key_mode(fd, &controlling.mode)) {
-        TypedAhead typed{};
-        ReplyScanner scanner(keep_for_terminal, &typed);
-        answered = ask(fd, fd, "", 0, &scanner, row, column);
-        scanner.release();
-        give_back_to_terminal(fd, typed.bytes, typed.count);
-    }
+    const bool answered = enter_key_mode(fd, &controlling.mode) && ask_through(fd, row, column);
     if (!answered) release_controlling_terminal();
     return answered;
 }

@@ -43,20 +43,25 @@ bool same_name_ignoring_case(const char* entry, const uint8_t* upper, uint16_t l
 
 // Among the names that differ from the wanted one only in case, the one
 // that sorts first byte by byte, so that the choice never depends on the
-// order in which the directory lists them.
-bool scan_for_name(const uint8_t* upper, uint16_t length, HostPath* path) {
+// order in which the directory lists them. A directory that cannot be
+// listed to its end fails the lookup: what it holds is not known.
+Failure scan_for_name(const uint8_t* upper, uint16_t length, HostPath* path, bool* found) {
+    *found = false;
     DIR* directory = opendir(".");
-    if (directory == nullptr) return false;
-    bool found = false;
-    while (const dirent* entry = readdir(directory)) {
+    if (directory == nullptr) return failure_from_errno(errno, FileCall::scan);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory);
+        if (entry == nullptr) break;
         if (!same_name_ignoring_case(entry->d_name, upper, length)) continue;
-        if (!found || strcmp(entry->d_name, path->bytes) < 0) {
+        if (!*found || strcmp(entry->d_name, path->bytes) < 0) {
             set_path(path, entry->d_name, length);
-            found = true;
+            *found = true;
         }
     }
+    const int error = errno;
     closedir(directory);
-    return found;
+    return error == 0 ? Failure::none : failure_from_errno(error, FileCall::scan);
 }
 
 bool is_read_only_file_system(int fd) {
@@ -90,8 +95,10 @@ Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length,
     set_path(path, reinterpret_cast<const char*>(upper), length);
     if (entry_exists(*path)) return Failure::none;
     HostPath match;
-    if (scan_for_name(upper, length, &match)) *path = match;
-    return Failure::none;
+    bool found = false;
+    const Failure kind = scan_for_name(upper, length, &match, &found);
+    if (found && kind == Failure::none) *path = match;
+    return kind;
 }
 
 Failure file_open(const HostPath& path, Access access, HostFile* file) {

@@ -1,4 +1,6 @@
 // Process primitives of the Linux host.
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,11 +11,44 @@
 namespace versw {
 
 namespace posix {
+namespace {
+
+// A closed descriptor stands in as one that fails the same way: standard
+// input that cannot be read (not one that ends at once), standard output
+// and error that cannot be written.
+struct StandIn {
+    int fd;
+    int flags;
+};
+constexpr StandIn stand_ins[] = {
+    {STDIN_FILENO, O_WRONLY},
+    {STDOUT_FILENO, O_RDONLY},
+    {STDERR_FILENO, O_RDONLY},
+};
+
+bool is_closed(int fd) {
+    return fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+}
+
+// Opens take the lowest free descriptor: going up from 0, each open lands on
+// the descriptor it stands in for. Without /dev/null the root directory
+// serves, which refuses reads and writes alike.
+void take_up_closed_descriptors() {
+    for (const StandIn& stand_in : stand_ins) {
+        if (!is_closed(stand_in.fd)) continue;
+        if (open("/dev/null", stand_in.flags | O_NOCTTY) == stand_in.fd) continue;
+        open("/", O_RDONLY | O_DIRECTORY);
+    }
+}
+
+}  // namespace
 
 // The signal handlers come before anything changes the terminal, so that
 // no signal can find it changed and not put back.
 void prepare_process() {
+    take_up_closed_descriptors();
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     end_console_on_signals();
 }
 

@@ -5,7 +5,9 @@
 namespace versw {
 namespace posix {
 
-// A closed standard output must not end the run: lost bytes are lost.
+// A standard descriptor closed at start is taken up, so that no file opened
+// later lands on it; a closed standard output and a write past the file-size
+// limit must not end the run: lost bytes are lost.
 void prepare_process();
 
 }  // namespace posix

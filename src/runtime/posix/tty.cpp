@@ -53,6 +53,7 @@ bool enter_key_mode(int fd, SavedMode* saved) {
     // Known before it takes effect, so that a signal in between finds it.
     saved->fd = fd;
     saved->mode = found;
+    saved->keys = keys;
     saved->saved = true;
     note_in_force(saved);
     if (set_mode_now(fd, keys) == 0) return true;
@@ -71,6 +72,18 @@ void restore_mode(SavedMode* saved) {
 void restore_every_mode() {
     for (SavedMode* saved : modes_in_force) {
         if (saved != nullptr) restore_mode(saved);
+    }
+}
+
+void give_back_every_mode() {
+    for (SavedMode* saved : modes_in_force) {
+        if (saved != nullptr) set_mode_now(saved->fd, saved->mode);
+    }
+}
+
+void take_up_every_mode() {
+    for (SavedMode* saved : modes_in_force) {
+        if (saved != nullptr) set_mode_now(saved->fd, saved->keys);
     }
 }
 

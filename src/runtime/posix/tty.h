@@ -13,7 +13,8 @@ namespace posix {
 struct SavedMode {
     bool saved;
     int fd;
-    termios mode;
+    termios mode;  // as found
+    termios keys;  // the mode for the run
 };
 
 // Saves the mode of the terminal and switches it to keys one by one: no
@@ -29,6 +30,11 @@ void restore_mode(SavedMode* saved);
 // Puts back every mode that enter_key_mode set and nothing has put back
 // yet; for the ends that come from a signal.
 void restore_every_mode();
+
+// For a stop: puts back every mode found, but keeps them in force, so that
+// take_up_every_mode can switch to the run's mode again after it.
+void give_back_every_mode();
+void take_up_every_mode();
 
 // Hands bytes back to the terminal's input queue, for whatever reads it
 // next. Stops at the first byte the terminal refuses, and then says false.

@@ -14,6 +14,9 @@
 //   W ticks       waits that many timer ticks (hex)
 //   M paragraphs  stays resident, holding all memory but that many
 //                 paragraphs (hex), so that the next program gets little
+//   X handle name closes the handle (hex), then runs the program `name`
+//                 (INT 21h 4Bh, an empty command line) and ends with its
+//                 return code
 #include "runtime/dos/far_memory.h"
 #include "runtime/dos/int_call.h"
 
@@ -109,6 +112,16 @@ struct Arguments {
     char letter() {
         skip_blanks();
         return at < length ? text[at++] : '\0';
+    }
+    // The next word, NUL-terminated, into `out` (at most `size` - 1 bytes).
+    void word(char* out, uint8_t size) {
+        skip_blanks();
+        uint8_t used = 0;
+        while (at < length && text[at] != ' ' && text[at] != '\t' && text[at] != '\r' &&
+               used + 1 < size) {
+            out[used++] = text[at++];
+        }
+        out[used] = '\0';
     }
     uint16_t hex() {
         skip_blanks();
@@ -272,6 +285,46 @@ void wait_ticks(Arguments& arguments) {
     }
 }
 
+// EXEC's parameter block: the environment (0: a copy of this one), the
+// command tail and the two FCBs, each a far pointer.
+struct ExecBlock {
+    uint16_t environment;
+    uint16_t tail_offset;
+    uint16_t tail_segment;
+    uint16_t fcb1_offset;
+    uint16_t fcb1_segment;
+    uint16_t fcb2_offset;
+    uint16_t fcb2_segment;
+};
+
+const char empty_tail[2] = {0, '\r'};
+constexpr uint16_t first_fcb = 0x5C;
+constexpr uint16_t second_fcb = 0x6C;
+// The whole 64 KiB segment stays this program's (its stack is at the top);
+// the rest of memory is the child's.
+constexpr uint16_t own_paragraphs = 0x1000;
+
+[[noreturn]] void run_with_handle_closed(Arguments& arguments) {
+    const uint16_t handle = arguments.hex();
+    char name[64];
+    arguments.word(name, sizeof name);
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    dos_call(0x4A00, own_paragraphs);
+    dos_call(0x3E00, handle);
+    const ExecBlock exec{0,      near_offset(empty_tail), segment, first_fcb, segment, second_fcb,
+                         segment};
+    block = versw::dos::Registers{};
+    block.ax = 0x4B00;
+    block.bx = near_offset(&exec);
+    block.dx = near_offset(name);
+    interrupt(versw::dos::int_dos);
+    const uint16_t code = carry() ? 0xFF : low_byte(dos_call(0x4D00));
+    dos_call(static_cast<uint16_t>(0x4C00 | code));
+    for (;;) {
+    }
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void versw_dos_entry() {
@@ -305,6 +358,8 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             stay_resident(arguments);
         case 'M':
             hold_memory(arguments);
+        case 'X':
+            run_with_handle_closed(arguments);
         default:
             dos_call(0x4C02);
     }
