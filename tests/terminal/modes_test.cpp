@@ -127,6 +127,32 @@ INSTANTIATE_TEST_SUITE_P(Reports, AltPrefixTest, testing::ValuesIn(kAltCases),
                              return std::string(param.param.name);
                          });
 
+// A stop gives the user's Alt modes back; the continue switches them again.
+TEST_F(ModesTest, AltModesGoBackAtAStopAndComeAgainAtTheContinue) {
+    PtyTerminal terminal(25, 80);
+    terminal.ReportMode(1036, 2);
+    terminal.ReportMode(1039, 2);
+    Launch launch = InScratch();
+    launch.job = Job::foreground;
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    terminal.Kill(SIGTSTP);
+    ASSERT_EQ(terminal.WaitStopped(), SIGTSTP);
+    for (const char* reset : {"\x1b[?1036l", "\x1b[?1039l"}) {
+        EXPECT_EQ(Count(terminal.Written(), reset), 1) << reset;
+    }
+    terminal.Foreground();
+    ASSERT_TRUE(terminal.WaitUntil([&] { return !terminal.CursorVisible(); }, 5000));
+    terminal.TypeChar('l', VTERM_MOD_ALT);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    const std::string& written = terminal.Written();
+    for (const char* mode : {"\x1b[?1036h", "\x1b[?1036l", "\x1b[?1039h", "\x1b[?1039l"}) {
+        EXPECT_EQ(Count(written, mode), 2) << mode;
+    }
+    EXPECT_NE(terminal.Screen().find(kNormal), std::string::npos) << terminal.Screen();
+}
+
 // No answer to the position query: no screen, and no mode changed.
 TEST_F(ModesTest, ATerminalThatDoesNotAnswerKeepsItsAltKeys) {
     PtyTerminal terminal(25, 80);
