@@ -17,6 +17,7 @@ constexpr uint16_t version_2_00 = 0x0200;
 constexpr uint16_t version_2_10 = 0x020A;
 constexpr uint16_t version_3_00 = 0x0300;
 constexpr uint16_t version_3_10 = 0x030A;
+constexpr uint16_t version_3_30 = 0x031E;
 
 // The device failure that the critical-error handler recorded since the
 // last call, or Failure::none; the record is cleared.
