@@ -1,5 +1,7 @@
 #include "freedos_machine.h"
 
+#include "dosbox_session.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -432,4 +434,47 @@ std::vector<std::string> CaseLines(const std::string& dir, const std::string& co
 bool IsReportLine(const std::string& line, const std::string& message) {
     return std::regex_match(
         line, std::regex(message + " in module VERSW    at address [0-9A-F]{4}:[0-9A-F]{4}"));
+}
+
+std::vector<std::string> ScreenCaseLines(const std::string& dir,
+                                         const std::vector<std::string>& before,
+                                         const std::string& command,
+                                         const std::vector<std::string>& after) {
+    std::vector<std::string> lines = {"B:", "CD \\" + dir};
+    lines.insert(lines.end(), before.begin(), before.end());
+    lines.push_back(command);
+    lines.insert(lines.end(), after.begin(), after.end());
+    lines.push_back("CALL A:\\EL.BAT A:\\R\\" + dir + ".EL");
+    lines.push_back("ECHO @@ " + dir);
+    lines.push_back("PAUSE");
+    return lines;
+}
+
+bool DriveScreenCase(FreeDosMachine& machine, const ScreenCaseDriver& driver, std::string* screen) {
+    const bool waiting = machine.wait_until(
+        [&] {
+            bool prompt = false;
+            for (const std::string& row : machine.rows()) {
+                if (row.rfind("@@ ", 0) == 0) return false;
+                prompt = prompt || row.rfind(kPromptLines[0], 0) == 0;
+            }
+            return prompt;
+        },
+        kCaseSeconds);
+    if (!waiting) {
+        *screen = "no prompt of VERSW:\n" + machine.screen_text();
+        return false;
+    }
+    if (driver.while_waiting) driver.while_waiting(machine);
+    for (const std::string& name : driver.keys) {
+        machine.key(name);
+        // Keys one by one, as a player types them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    const bool ended = machine.wait_marker(driver.dir, kCaseSeconds);
+    *screen = machine.screen_text();
+    if (!ended) return false;
+    if (driver.after_the_case) driver.after_the_case(machine);
+    machine.key("spc");
+    return true;
 }

@@ -89,5 +89,25 @@ std::vector<std::string> CaseLines(const std::string& dir, const std::string& co
 
 // The report line for `message`, whatever the address digits.
 bool IsReportLine(const std::string& line, const std::string& message);
+// Batch lines of a case at the screen: in B:\<dir>, the lines before, the
+// command, the lines after, its ERRORLEVEL and the marker, then PAUSE, so
+// that the test looks at the screen before it lets the next case start.
+std::vector<std::string> ScreenCaseLines(const std::string& dir,
+                                         const std::vector<std::string>& before,
+                                         const std::string& command,
+                                         const std::vector<std::string>& after = {});
+
+// Steps of a case at the screen, as the test drives it.
+struct ScreenCaseDriver {
+    std::string dir;
+    std::vector<std::string> keys;                        // typed once VERSW waits
+    std::function<void(FreeDosMachine&)> while_waiting;   // before the keys, may be empty
+    std::function<void(FreeDosMachine&)> after_the_case;  // at the marker, may be empty
+};
+// Waits for VERSW's prompt (the first prompt line on a screen that shows no
+// marker), runs the steps, waits for the marker, keeps the screen, and lets
+// the batch go on; false when a step did not come in time.
+bool DriveScreenCase(FreeDosMachine& machine, const ScreenCaseDriver& driver, std::string* screen);
+
 // The seconds any one case may take.
 constexpr double kCaseSeconds = 30;
