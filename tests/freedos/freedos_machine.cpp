@@ -375,7 +375,15 @@ bool FreeDosMachine::row_is(const std::string& text) {
 }
 
 bool FreeDosMachine::wait_marker(const std::string& mark, double seconds) {
-    return wait_until([&] { return row_is("@@ " + mark); }, seconds);
+    // A row that DOSTEST F filled keeps its letters behind the marker.
+    return wait_until(
+        [&] {
+            for (const std::string& row : rows()) {
+                if (row.rfind("@@ " + mark, 0) == 0) return true;
+            }
+            return false;
+        },
+        seconds);
 }
 
 size_t FreeDosMachine::wait_marks(const std::vector<std::string>& marks, double seconds) {
@@ -475,6 +483,13 @@ bool DriveScreenCase(FreeDosMachine& machine, const ScreenCaseDriver& driver, st
     *screen = machine.screen_text();
     if (!ended) return false;
     if (driver.after_the_case) driver.after_the_case(machine);
+    // A key that arrives while FreeDOS is still writing (the marker, the
+    // text of PAUSE) can be lost; PAUSE takes one typed once it waits.
+    if (!machine.wait_until([&] { return machine.screen_shows("Press any key to continue"); },
+                            kCaseSeconds)) {
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     machine.key("spc");
     return true;
 }

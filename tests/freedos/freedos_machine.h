@@ -56,7 +56,7 @@ class FreeDosMachine {
     bool wait_until(const std::function<bool()>& ready, double seconds);
     bool screen_shows(const std::string& text);
     bool row_is(const std::string& text);
-    // After "ECHO @@ <n>": the row "@@ <n>" is on the screen.
+    // After "ECHO @@ <mark>": a row begins with "@@ <mark>".
     bool wait_marker(const std::string& mark, double seconds);
     // Waits while the marks come in order, each within `seconds` of the one
     // before; returns how many came (all of them: marks.size()).
