@@ -156,9 +156,11 @@ void FreeDosMachine::set_read_only(const std::string& image, const std::string& 
 std::optional<std::string> FreeDosMachine::get(const std::string& image,
                                                const std::string& path) const {
     const std::string local = root_ + "/get.tmp";
-    unlink(local.c_str());
+    run("rm -rf " + shell_quote(local));
+    struct stat status;
     if (run("mcopy -n -i " + shell_quote(image_path(image)) + " " + shell_quote("::" + path) + " " +
-            shell_quote(local) + " 2> /dev/null") != 0) {
+            shell_quote(local) + " 2> /dev/null") != 0 ||
+        stat(local.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     return read_file(local);
@@ -180,8 +182,8 @@ long FreeDosMachine::free_bytes(const std::string& image) const {
 
 bool FreeDosMachine::fsck_clean(const std::string& image, std::string* log) const {
     const std::string local = root_ + "/fsck.log";
-    const int status =
-        run("fsck.fat -n " + shell_quote(image_path(image)) + " > " + shell_quote(local) + " 2>&1");
+    const int status = run("timeout 30 fsck.fat -n " + shell_quote(image_path(image)) + " > " +
+                           shell_quote(local) + " 2>&1");
     *log = read_file(local);
     return status == 0;
 }
