@@ -55,16 +55,23 @@ std::string dos_lines(const std::vector<std::string>& lines) {
 }
 
 // IF ERRORLEVEL n is true for n or more: the first true line, from the top,
-// names the value.
+// names the value; first the tens, then the units, so that few lines run.
 std::string errorlevel_batch() {
-    std::vector<std::string> lines = {
-        "@ECHO OFF", "IF ERRORLEVEL " + std::to_string(kHighestErrorlevel + 1) + " GOTO BIG"};
-    for (int n = kHighestErrorlevel; n >= 1; --n) {
-        lines.push_back("IF ERRORLEVEL " + std::to_string(n) + " GOTO L" + std::to_string(n));
+    const auto line = [](int n, const std::string& label) {
+        return "IF ERRORLEVEL " + std::to_string(n) + " GOTO " + label;
+    };
+    std::vector<std::string> lines = {"@ECHO OFF", line(kHighestErrorlevel + 1, "BIG")};
+    for (int tens = 9; tens >= 1; --tens)
+        lines.push_back(line(tens * 10, "T" + std::to_string(tens)));
+    lines.push_back("GOTO T0");
+    for (int tens = 9; tens >= 0; --tens) {
+        lines.push_back(":T" + std::to_string(tens));
+        for (int units = 9; units >= 1; --units) {
+            lines.push_back(line(tens * 10 + units, "L" + std::to_string(tens * 10 + units)));
+        }
+        lines.push_back("GOTO L" + std::to_string(tens * 10));
     }
-    lines.push_back("ECHO EL 0>%1");
-    lines.push_back("GOTO END");
-    for (int n = kHighestErrorlevel; n >= 1; --n) {
+    for (int n = kHighestErrorlevel; n >= 0; --n) {
         lines.push_back(":L" + std::to_string(n));
         lines.push_back("ECHO EL " + std::to_string(n) + ">%1");
         lines.push_back("GOTO END");
