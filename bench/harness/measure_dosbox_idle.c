@@ -47,7 +47,8 @@ static int copy_file(const char* from, const char* to) {
     char buffer[8192];
     ssize_t got;
     int ok = in >= 0 && out >= 0;
-    while (ok && (got = read(in, buffer, sizeof buffer)) > 0) ok = write(out, buffer, (size_t)got) == got;
+    while (ok && (got = read(in, buffer, sizeof buffer)) > 0)
+        ok = write(out, buffer, (size_t)got) == got;
     if (in >= 0) close(in);
     if (out >= 0) close(out);
     return ok ? 0 : -1;
@@ -104,7 +105,8 @@ void measure_dosbox_idle(const struct bench_config* c) {
     const int64_t settle_ns = c->short_mode ? 1500000000LL : 2000000000LL;
     const int rounds = c->short_mode ? 1 : 3;
     char title[128];
-    snprintf(title, sizeof title, "5 DOSBox host CPU over %.0f s (cycles=auto, headless), %d rounds",
+    snprintf(title, sizeof title,
+             "5 DOSBox host CPU over %.0f s (cycles=auto, headless), %d rounds",
              (double)interval_ns / 1e9, rounds);
     table_section(title);
     if (!c->com || file_size(c->com) < 0 || system("command -v dosbox > /dev/null 2>&1") != 0) {
@@ -126,7 +128,8 @@ void measure_dosbox_idle(const struct bench_config* c) {
         int order[2] = {WAITING, PROMPT};
         round_order(order, 2);
         int64_t cpu[2] = {-1, -1};
-        for (int i = 0; i < 2; i++) cpu[order[i]] = dosbox_cpu(dir, order[i], settle_ns, interval_ns);
+        for (int i = 0; i < 2; i++)
+            cpu[order[i]] = dosbox_cpu(dir, order[i], settle_ns, interval_ns);
         if (cpu[WAITING] < 0 || cpu[PROMPT] <= 0) continue;
         series_add(&waiting, (double)cpu[WAITING]);
         series_add(&prompt, (double)cpu[PROMPT]);
@@ -136,7 +139,8 @@ void measure_dosbox_idle(const struct bench_config* c) {
         table_row("DOSBox waiting for VERSW / at its prompt", "failed", "<= 1.0 x", MARK_NA);
         return;
     }
-    table_row("DOSBox while VERSW waits for a key", fmt_seconds(series_median(&waiting)), "", MARK_NONE);
+    table_row("DOSBox while VERSW waits for a key", fmt_seconds(series_median(&waiting)), "",
+              MARK_NONE);
     table_row("DOSBox at its own prompt", fmt_seconds(series_median(&prompt)), "", MARK_NONE);
     const double r = series_median(&ratio);
     table_row("VERSW waiting / DOSBox prompt", fmt_ratio(r), "<= 1.0 x", judge_at_most(r, 1.0));
