@@ -106,8 +106,8 @@ void measure_dosbox_idle(const struct bench_config* c) {
     const int rounds = c->short_mode ? 1 : 3;
     char title[128];
     snprintf(title, sizeof title,
-             "5 DOSBox host CPU over %.0f s (cycles=auto, headless), %d rounds",
-             (double)interval_ns / 1e9, rounds);
+             "5 DOSBox host CPU over %.0f s (cycles=auto, headless), %d round%s",
+             (double)interval_ns / 1e9, rounds, rounds == 1 ? "" : "s");
     table_section(title);
     if (!c->com || file_size(c->com) < 0 || system("command -v dosbox > /dev/null 2>&1") != 0) {
         table_row("DOSBox waiting for VERSW / at its prompt", "not measured", "<= 1.0 x", MARK_NA);

@@ -3,6 +3,7 @@
 #include "dosbox_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -283,6 +284,9 @@ std::string FreeDosMachine::monitor(const std::string& command) {
     std::string reply;
     char buffer[65536];
     while (reply.size() < 7 || reply.compare(reply.size() - 7, 7, "(qemu) ") != 0) {
+        // A monitor that stays silent this long belongs to a qemu that hangs.
+        pollfd ready{monitor_fd_, POLLIN, 0};
+        if (poll(&ready, 1, 10000) != 1) break;
         const ssize_t got = read(monitor_fd_, buffer, sizeof buffer);
         if (got <= 0) break;
         reply.append(buffer, static_cast<size_t>(got));
