@@ -68,6 +68,7 @@ void table_section(const char* title);
 void table_row(const char* label, const char* figure, const char* target, enum mark mark);
 void table_note(const char* text);
 const char* fmt_ms(double ns);
+const char* fmt_seconds(double ns);
 const char* fmt_mib(double kib);
 const char* fmt_ratio(double ratio);
 const char* fmt_kib_size(long long bytes);
@@ -93,5 +94,6 @@ void measure_redirected(const struct bench_config* c);
 void measure_terminal(const struct bench_config* c);
 void measure_growth(const struct bench_config* c);
 void measure_sizes(const struct bench_config* c);
+void measure_dosbox_idle(const struct bench_config* c);
 
 #endif

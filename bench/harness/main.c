@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     measure_terminal(&c);
     measure_growth(&c);
     measure_sizes(&c);
+    measure_dosbox_idle(&c);
     remove_tree(c.root);
     return 0;
 }

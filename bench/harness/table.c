@@ -34,6 +34,9 @@ void table_note(const char* text) {
 const char* fmt_ms(double ns) {
     FORMAT("%.3f ms", ns / 1e6);
 }
+const char* fmt_seconds(double ns) {
+    FORMAT("%.3f s", ns / 1e9);
+}
 const char* fmt_mib(double kib) {
     FORMAT("%.2f MiB", kib / 1024.0);
 }

@@ -138,8 +138,15 @@ Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* tran
 }
 
 // A write of 0 bytes would cut the file at its position: it is never made.
+// From DOS 3.3 on the file is committed right after the write, so that the
+// bytes reach the disk (a write-protected one fails here, not at the close)
+// before the write counts as done.
 Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
-    return dos::transfer(0x4000, file, buffer, count, transferred);
+    using namespace dos;
+    const Failure kind = transfer(0x4000, file, buffer, count, transferred);
+    if (kind != Failure::none || *transferred == 0 || version() < version_3_30) return kind;
+    dos_call(0x6800, handle_of(file));
+    return outcome();
 }
 
 Failure file_close(HostFile file) {

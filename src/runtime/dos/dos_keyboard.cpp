@@ -1,6 +1,7 @@
 // The keyboard of the DOS host: the BIOS type-ahead (INT 16h), the enhanced
-// functions where the BIOS has them; break checking through DOS. No DOS
-// call is made while keys are awaited, so none can take a waiting Ctrl+C.
+// functions where the BIOS has them; break checking through DOS. While keys
+// are awaited, no DOS call reads the console but the one that takes the ^C
+// of a Ctrl+Break already passed over, so none can take a waiting Ctrl+C.
 #include "bios_keys.h"
 #include "dos_system.h"
 #include "far_memory.h"
@@ -11,17 +12,20 @@ namespace versw {
 namespace dos {
 namespace {
 
-// BIOS data area: keyboard flags byte 3 (bit 4: enhanced keyboard) and the
-// timer tick count.
+// BIOS data area: keyboard flags byte 3 (bit 4: enhanced keyboard), the
+// timer tick count and the break flag (bit 7: Ctrl+Break was pressed).
 constexpr uint16_t bda_keyboard_flags_3 = 0x96;
 constexpr uint8_t enhanced_keyboard_bit = 0x10;
 constexpr uint16_t bda_tick_count = 0x6C;
+constexpr uint16_t bda_break_flag = 0x71;
+constexpr uint8_t break_pressed_bit = 0x80;
 
 struct Keyboard {
     bool started;
     uint8_t saved_break_checking;
     uint8_t read_function;  // 00h or 10h
     uint8_t peek_function;  // 01h or 11h
+    bool break_pending;     // a Ctrl+Break taken whose ^C DOS may still hold
 };
 Keyboard keyboard;
 
@@ -37,18 +41,41 @@ bool key_waiting() {
     return !zero();
 }
 
+// Besides its word in the type-ahead, Ctrl+Break leaves the BIOS break flag,
+// which FreeDOS checks at its next call, and, through DOS's own INT 1Bh
+// handler, a ^C held in front of the console input, which MS-DOS and FreeDOS
+// find at the next read. The flag is cleared at once; the held ^C is taken
+// with direct console input (no break check) once the type-ahead is empty,
+// so that the only character the console can still offer is that one.
+void forget_break() {
+    if (!keyboard.break_pending || key_waiting()) return;
+    keyboard.break_pending = false;
+    dos_call(0x06FF, 0, 0, 0x00FF);
+}
+
 uint16_t take_key() {
-    return keyboard_call(static_cast<uint16_t>(keyboard.read_function << 8));
+    const uint16_t word = keyboard_call(static_cast<uint16_t>(keyboard.read_function << 8));
+    if (word == ctrl_break_word) {
+        const uint8_t flag = far_byte(bios_data_segment, bda_break_flag);
+        far_store_byte(bios_data_segment, bda_break_flag,
+                       static_cast<uint8_t>(flag & ~break_pressed_bit));
+        keyboard.break_pending = true;
+        forget_break();
+    }
+    return word;
 }
 
 uint16_t tick_count() {
     return far_word(bios_data_segment, bda_tick_count);
 }
 
+// A multitasker that answers INT 2Fh 1680h takes the time slice; elsewhere
+// the processor halts until the next interrupt (the timer's at the latest).
 // INT 2Fh exists from DOS 3 on; before, its vector may lead nowhere.
 void give_up_time_slice() {
-    if (version() >= version_3_00) release_time_slice();
     dos_idle();
+    if (version() >= version_3_00 && release_time_slice()) return;
+    halt_until_interrupt();
 }
 
 }  // namespace
@@ -70,6 +97,7 @@ void keyboard_end() {
     using namespace dos;
     if (!keyboard.started) return;
     keyboard.started = false;
+    forget_break();
     dos_call(0x3301, 0, 0, keyboard.saved_break_checking);
 }
 

@@ -17,6 +17,7 @@ constexpr uint16_t version_2_00 = 0x0200;
 constexpr uint16_t version_2_10 = 0x020A;
 constexpr uint16_t version_3_00 = 0x0300;
 constexpr uint16_t version_3_10 = 0x030A;
+constexpr uint16_t version_3_30 = 0x031E;
 
 // A handle 0, 1 or 2 that is closed at start is taken up, so that no file
 // opened later gets it.

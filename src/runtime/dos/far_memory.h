@@ -28,6 +28,13 @@ inline uint16_t far_word(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+inline void far_store_byte(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("movw %0, %%fs\n\tmovb %2, %%fs:(%1)"
+                 :
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+                 : "memory");
+}
+
 inline void far_store_word(uint16_t segment, uint16_t offset, uint16_t value) {
     asm volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)"
                  :

@@ -60,15 +60,6 @@ inline uint16_t keyboard_call(uint16_t ax) {
     return versw_keyboard(ax, 0, 0, 0);
 }
 
-// INT 28h (DOS idle) and INT 2Fh function 1680h (give up the time slice):
-// nothing in, nothing out that matters.
-inline void dos_idle() {
-    asm volatile("int $0x28" : : : "eax", "ebx", "ecx", "edx", "esi", "edi", "memory");
-}
-inline void release_time_slice() {
-    asm volatile("int $0x2F" : : "a"(0x1680) : "ebx", "ecx", "edx", "esi", "edi", "memory");
-}
-
 // Flags of the last call.
 inline bool carry() {
     return (block.flags & carry_flag) != 0;
@@ -82,6 +73,22 @@ constexpr uint8_t high_byte(uint16_t word) {
 }
 constexpr uint8_t low_byte(uint16_t word) {
     return static_cast<uint8_t>(word & 0xFF);
+}
+
+// INT 28h (DOS idle): nothing in, nothing out that matters.
+inline void dos_idle() {
+    asm volatile("int $0x28" : : : "eax", "ebx", "ecx", "edx", "esi", "edi", "memory");
+}
+// INT 2Fh function 1680h (give up the time slice): true where a multitasker
+// took it (AL 0).
+inline bool release_time_slice() {
+    uint16_t ax = 0x1680;
+    asm volatile("int $0x2F" : "+a"(ax) : : "ebx", "ecx", "edx", "esi", "edi", "memory");
+    return low_byte(ax) == 0;
+}
+// Waits for the next interrupt; interrupts are enabled first, so one comes.
+inline void halt_until_interrupt() {
+    asm volatile("sti\n\thlt" : : : "memory");
 }
 
 // A 16-bit offset in the program's own segment.
