@@ -16,6 +16,7 @@
 
 #include "dosbox_session.h"
 #include "freedos_machine.h"
+#include "freedos_suite.h"
 
 namespace {
 
@@ -66,8 +67,9 @@ bool is_report(const std::optional<std::string>& out, const DeviceCase& c) {
                             std::regex("(" + report + "){" + std::to_string(c.reports) + "}"));
 }
 
-class FreeDosDeviceFailure : public testing::TestWithParam<DeviceCase> {
-  protected:
+class FreeDosDeviceFailure
+    : public FreeDosSuite<FreeDosDeviceFailure, testing::TestWithParam<DeviceCase>> {
+  public:
     static void prepare(FreeDosMachine& m, const DeviceCase& c) {
         const std::string image = image_of(c);
         const std::string dir = c.medium == Medium::data ? c.dir + "/" : "";
@@ -82,9 +84,7 @@ class FreeDosDeviceFailure : public testing::TestWithParam<DeviceCase> {
             m.put(image, "FILLER", std::string(static_cast<size_t>(m.free_bytes(image)), 'f'));
         }
     }
-    static void SetUpTestSuite() {
-        if (!FreeDosMachine::missing().empty()) return;
-        machine_ = std::make_unique<FreeDosMachine>();
+    static void RunCases() {
         FreeDosMachine& m = *machine_;
         m.put("A", "KEYL", "l");
         std::vector<std::string> lines;
@@ -133,17 +133,10 @@ class FreeDosDeviceFailure : public testing::TestWithParam<DeviceCase> {
         }
         m.quit();
     }
-    static void TearDownTestSuite() { machine_.reset(); }
-    void SetUp() override {
-        const std::string missing = FreeDosMachine::missing();
-        if (!missing.empty()) GTEST_SKIP() << missing;
-    }
-    static std::unique_ptr<FreeDosMachine> machine_;
     static std::map<std::string, bool> ended_;
     static std::string screen_;
 };
 
-std::unique_ptr<FreeDosMachine> FreeDosDeviceFailure::machine_;
 std::map<std::string, bool> FreeDosDeviceFailure::ended_;
 std::string FreeDosDeviceFailure::screen_;
 

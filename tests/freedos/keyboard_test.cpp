@@ -9,6 +9,7 @@
 
 #include "dosbox_session.h"
 #include "freedos_machine.h"
+#include "freedos_suite.h"
 
 namespace {
 
@@ -43,11 +44,9 @@ struct Outcome {
     std::string screen;
 };
 
-class FreeDosKeyboard : public testing::TestWithParam<KeyCase> {
-  protected:
-    static void SetUpTestSuite() {
-        if (!FreeDosMachine::missing().empty()) return;
-        machine_ = std::make_unique<FreeDosMachine>();
+class FreeDosKeyboard : public FreeDosSuite<FreeDosKeyboard, testing::TestWithParam<KeyCase>> {
+  public:
+    static void RunCases() {
         std::vector<std::string> lines;
         for (const KeyCase& c : cases()) {
             machine_->make_directory("B", c.dir);
@@ -64,16 +63,9 @@ class FreeDosKeyboard : public testing::TestWithParam<KeyCase> {
         }
         machine_->quit();
     }
-    static void TearDownTestSuite() { machine_.reset(); }
-    void SetUp() override {
-        const std::string missing = FreeDosMachine::missing();
-        if (!missing.empty()) GTEST_SKIP() << missing;
-    }
-    static std::unique_ptr<FreeDosMachine> machine_;
     static std::map<std::string, Outcome> outcomes_;
 };
 
-std::unique_ptr<FreeDosMachine> FreeDosKeyboard::machine_;
 std::map<std::string, Outcome> FreeDosKeyboard::outcomes_;
 
 // The batch goes on to the line after VERSW, with no ^C and no question of

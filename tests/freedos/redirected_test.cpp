@@ -9,6 +9,7 @@
 
 #include "dosbox_session.h"
 #include "freedos_machine.h"
+#include "freedos_suite.h"
 
 namespace {
 
@@ -56,11 +57,10 @@ const std::vector<RedirectedCase>& cases() {
     return all;
 }
 
-class FreeDosRedirected : public testing::TestWithParam<RedirectedCase> {
-  protected:
-    static void SetUpTestSuite() {
-        if (!FreeDosMachine::missing().empty()) return;
-        machine_ = std::make_unique<FreeDosMachine>();
+class FreeDosRedirected
+    : public FreeDosSuite<FreeDosRedirected, testing::TestWithParam<RedirectedCase>> {
+  public:
+    static void RunCases() {
         std::vector<std::string> lines;
         std::vector<std::string> marks;
         for (const RedirectedCase& c : cases()) {
@@ -80,17 +80,10 @@ class FreeDosRedirected : public testing::TestWithParam<RedirectedCase> {
         if (reached_ < marks.size()) screen_ = machine_->screen_text();
         machine_->quit();
     }
-    static void TearDownTestSuite() { machine_.reset(); }
-    void SetUp() override {
-        const std::string missing = FreeDosMachine::missing();
-        if (!missing.empty()) GTEST_SKIP() << missing;
-    }
-    static std::unique_ptr<FreeDosMachine> machine_;
     static size_t reached_;
     static std::string screen_;
 };
 
-std::unique_ptr<FreeDosMachine> FreeDosRedirected::machine_;
 size_t FreeDosRedirected::reached_ = 0;
 std::string FreeDosRedirected::screen_;
 

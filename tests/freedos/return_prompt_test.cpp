@@ -15,6 +15,7 @@
 
 #include "dosbox_session.h"
 #include "freedos_machine.h"
+#include "freedos_suite.h"
 
 namespace {
 
@@ -53,11 +54,9 @@ void answer_return_prompt(FreeDosMachine& m, const std::string& answer) {
     }
 }
 
-class FreeDosReturnPrompt : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!FreeDosMachine::missing().empty()) return;
-        machine_ = std::make_unique<FreeDosMachine>();
+class FreeDosReturnPrompt : public FreeDosSuite<FreeDosReturnPrompt> {
+  public:
+    static void RunCases() {
         FreeDosMachine& m = *machine_;
         m.put("A", "KEYL", "l");
         for (const char* dir : {"KEY", "BREAK", "REDIR", "PLAIN"}) {
@@ -123,16 +122,9 @@ class FreeDosReturnPrompt : public testing::Test {
         m.type("cd \\\n");
         m.type("cls\n");
     }
-    static void TearDownTestSuite() { machine_.reset(); }
-    void SetUp() override {
-        const std::string missing = FreeDosMachine::missing();
-        if (!missing.empty()) GTEST_SKIP() << missing;
-    }
-    static std::unique_ptr<FreeDosMachine> machine_;
     static std::map<std::string, Outcome> outcomes_;
 };
 
-std::unique_ptr<FreeDosMachine> FreeDosReturnPrompt::machine_;
 std::map<std::string, Outcome> FreeDosReturnPrompt::outcomes_;
 
 void expect_no_trace_of_the_break(const std::string& screen) {

@@ -10,6 +10,7 @@
 
 #include "dosbox_session.h"
 #include "freedos_machine.h"
+#include "freedos_suite.h"
 #include "screen_dump.h"
 
 namespace {
@@ -85,11 +86,9 @@ struct Outcome {
     uint8_t end_after = 0;
 };
 
-class FreeDosScreen : public testing::TestWithParam<ScreenCase> {
-  protected:
-    static void SetUpTestSuite() {
-        if (!FreeDosMachine::missing().empty()) return;
-        machine_ = std::make_unique<FreeDosMachine>();
+class FreeDosScreen : public FreeDosSuite<FreeDosScreen, testing::TestWithParam<ScreenCase>> {
+  public:
+    static void RunCases() {
         std::vector<std::string> lines;
         for (const ScreenCase& c : cases()) {
             machine_->make_directory("B", c.dir);
@@ -122,16 +121,9 @@ class FreeDosScreen : public testing::TestWithParam<ScreenCase> {
         }
         machine_->quit();
     }
-    static void TearDownTestSuite() { machine_.reset(); }
-    void SetUp() override {
-        const std::string missing = FreeDosMachine::missing();
-        if (!missing.empty()) GTEST_SKIP() << missing;
-    }
-    static std::unique_ptr<FreeDosMachine> machine_;
     static std::map<std::string, Outcome> outcomes_;
 };
 
-std::unique_ptr<FreeDosMachine> FreeDosScreen::machine_;
 std::map<std::string, Outcome> FreeDosScreen::outcomes_;
 
 TEST_P(FreeDosScreen, WritesInLightGreyAndKeepsTheBottomRow) {
