@@ -11,6 +11,24 @@
 #include "failure.h"
 
 namespace versw {
+
+// ---- Types of the file calls ---------------------------------------------
+
+// Access modes of an open, in the order the open tries them.
+enum class Access : uint8_t { read_write, write_only, read_only };
+
+// The host's own handle of an open file.
+struct HostFile {
+    int32_t handle;
+};
+
+// A name resolved by the host, ready for its file calls; NUL-terminated.
+constexpr uint16_t max_host_path = 260;
+struct HostPath {
+    uint16_t length;
+    char bytes[max_host_path + 1];
+};
+
 namespace host {
 
 // ---- Process -------------------------------------------------------------
