@@ -96,7 +96,7 @@ void reset_open_files() {
 
     HostPath path;
     resolve_name(name, &path);
-    OpenFile entry{true, Access::read_write, HostFile{-1}};
+    OpenFile entry{true, Access::read_write, HostFile{no_handle}};
     Failure kind = open_with_fallback(path, &entry.file, &entry.access);
     if (kind == Failure::not_found) {
         create_empty_file(path);

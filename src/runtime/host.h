@@ -21,6 +21,8 @@ enum class Access : uint8_t { read_write, write_only, read_only };
 struct HostFile {
     int32_t handle;
 };
+// The handle of no open file; closing it does nothing and succeeds.
+constexpr int32_t no_handle = -1;
 
 // A name resolved by the host, ready for its file calls; NUL-terminated.
 constexpr uint16_t max_host_path = 260;
@@ -139,12 +141,15 @@ Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length,
 // Opens an existing file with no sharing restriction and no lock; never
 // creates or truncates.
 Failure file_open(const HostPath& path, Access access, HostFile* file);
-// Creates the file, empty, as an ordinary file, and leaves it open.
+// Creates the file, empty, as an ordinary file, and leaves it open. A file
+// of that name that already exists (one that appeared since the open found
+// none) is neither truncated nor opened: the result is success, with
+// `file` set to no_handle.
 Failure file_create(const HostPath& path, HostFile* file);
 Failure file_seek(HostFile file, uint32_t offset);
 Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred);
 Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred);
-// The handle is released whatever the result.
+// The handle is released whatever the result; no_handle is left alone.
 Failure file_close(HostFile file);
 
 }  // namespace host

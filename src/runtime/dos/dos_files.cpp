@@ -13,7 +13,6 @@ constexpr uint8_t compatibility_sharing = 0x00;
 constexpr uint16_t normal_attributes = 0x0000;
 constexpr uint16_t current_directory_room = 64;
 constexpr uint16_t error_file_exists = 80;
-constexpr int32_t no_handle = -1;
 
 // The extended error of the last failed call, where DOS has one.
 uint16_t extended_error() {
@@ -150,7 +149,7 @@ Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_
 }
 
 Failure file_close(HostFile file) {
-    if (file.handle == dos::no_handle) return Failure::none;
+    if (file.handle == no_handle) return Failure::none;
     dos::dos_call(0x3E00, dos::handle_of(file));
     return dos::outcome();
 }

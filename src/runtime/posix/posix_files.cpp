@@ -115,7 +115,7 @@ Failure file_create(const HostPath& path, HostFile* file) {
     const int fd =
         open_retrying(path.bytes, O_WRONLY | O_CREAT | O_EXCL | common_flags, new_file_mode);
     if (fd < 0 && errno == EEXIST) {
-        file->handle = -1;
+        file->handle = no_handle;
         return Failure::none;
     }
     if (fd < 0) return failure_from_errno(errno, FileCall::create);
@@ -165,7 +165,7 @@ Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_
 // Linux releases the descriptor even when close reports an error; EINTR
 // leaves nothing to retry.
 Failure file_close(HostFile file) {
-    if (file.handle < 0) return Failure::none;
+    if (file.handle == no_handle) return Failure::none;
     if (close(file.handle) == 0 || errno == EINTR) return Failure::none;
     return failure_from_errno(errno, FileCall::close);
 }
