@@ -6,6 +6,7 @@
 #include "console.h"
 #include "error_report.h"
 #include "host.h"
+#include "start_sequence.h"
 
 namespace versw {
 namespace {

@@ -1,4 +1,5 @@
-// Raise, the normal end, the end sequence and the start-up failure form.
+// Raise, the normal end, the end sequence and the start-up failure form
+// (the start sequence, declared in start_sequence.h, is defined beside them).
 #ifndef VERSW_RUNTIME_PROGRAM_END_H
 #define VERSW_RUNTIME_PROGRAM_END_H
 
@@ -19,9 +20,6 @@ void note_call_site(const void* return_address);
 // The normal end when redirected input runs out during the key wait.
 [[noreturn]] void end_input();
 [[noreturn]] void startup_failure(uint16_t message_number);
-
-// The start sequence: runs once, invokes the main routine, never returns.
-[[noreturn]] void start_sequence();
 
 }  // namespace versw
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/program_end.h"
+#include "runtime/start_sequence.h"
 
 namespace versw_test {
 namespace {
@@ -57,10 +57,6 @@ int FakeHost::log_index(const std::string& prefix) const {
 
 void FakeHost::fill_screen(char ch) {
     grid.assign(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ch));
-}
-
-FakeHost& current_host() {
-    return *active;
 }
 
 int run_program(FakeHost& host) {

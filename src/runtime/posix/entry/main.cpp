@@ -1,6 +1,6 @@
 // The Linux program: the start sequence does everything.
 #include "runtime/posix/posix_start.h"
-#include "runtime/program_end.h"
+#include "runtime/start_sequence.h"
 
 int main() {
     versw::posix::prepare_process();
