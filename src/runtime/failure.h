@@ -26,10 +26,6 @@ enum class Failure : uint8_t {
     other,
 };
 
-constexpr bool is_device_failure(Failure kind) {
-    return kind >= Failure::write_protected && kind <= Failure::device_error;
-}
-
 }  // namespace versw
 
 #endif

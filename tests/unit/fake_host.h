@@ -84,8 +84,6 @@ struct FakeHost {
 // Runs the start sequence on the host; returns the exit status.
 int run_program(FakeHost& host);
 
-FakeHost& current_host();
-
 }  // namespace versw_test
 
 #endif
