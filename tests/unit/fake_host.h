@@ -60,7 +60,8 @@ struct FakeHost {
 
     // Keyboard: polls take these in order; an empty key string is a poll
     // that found a key to discard. When the queue is empty, polls find
-    // nothing; after `hang_up_after_empty` such polls, the terminal hangs up.
+    // nothing; after `idle_polls_before_hang_up` such polls (-1: never),
+    // every further poll finds the terminal hung up.
     std::deque<KeyString> keys;
     int idle_polls_before_hang_up = -1;
 

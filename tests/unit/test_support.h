@@ -14,7 +14,7 @@ inline const std::string prompt_output =
 inline const std::string low_line = "Running low memory version...\r\n";
 inline const std::string normal_line = "Running normal version...\r\n";
 
-// 00, 01, 02, ... : every byte tells its own offset.
+// 10h, 11h, 12h, ...: every byte tells its own offset, plus 10h.
 inline std::vector<uint8_t> counting_file(size_t length) {
     std::vector<uint8_t> data(length);
     for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i + 0x10);

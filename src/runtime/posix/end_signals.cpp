@@ -33,8 +33,10 @@ void end_then_resend(int signal_number) {
     screen_put_back();
     keyboard_close();
     restore_every_mode();
-    // The handler was reset to the default on entry; the signal now ends
-    // the process as it asks.
+    // The handler was reset to the default on entry. The mask holds every
+    // ending signal, this one too (SA_NODEFER only keeps the kernel from
+    // adding it): the signal stays pending until the handler returns, and
+    // then ends the process as it asks.
     raise(signal_number);
 }
 
