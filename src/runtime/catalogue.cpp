@@ -1,5 +1,7 @@
 #include "catalogue.h"
 
+#include "error_numbers.h"
+
 namespace versw {
 namespace {
 
@@ -9,21 +11,21 @@ struct Entry {
 };
 
 constexpr Entry catalogue[] = {
-    {0x1019, text("Device fault")},
-    {0x1034, text("Bad file name or number")},
-    {0x1035, text("File not found")},
-    {0x1037, text("File already open")},
-    {0x1039, text("Device I/O error")},
-    {0x103D, text("Disk full")},
-    {0x103F, text("Bad record number")},
-    {0x1040, text("Bad file name")},
-    {0x1043, text("Too many files")},
-    {0x1044, text("Device unavailable")},
-    {0x1046, text("Permission denied")},
-    {0x1047, text("Disk not ready")},
-    {0x1048, text("Disk-media error")},
-    {0x104B, text("Path/File access error")},
-    {0x104C, text("Path not found")},
+    {message::of_error(error::device_fault), text("Device fault")},
+    {message::of_error(error::bad_file_name_or_number), text("Bad file name or number")},
+    {message::of_error(error::file_not_found), text("File not found")},
+    {message::of_error(error::file_already_open), text("File already open")},
+    {message::of_error(error::device_io_error), text("Device I/O error")},
+    {message::of_error(error::disk_full), text("Disk full")},
+    {message::of_error(error::bad_record_number), text("Bad record number")},
+    {message::of_error(error::bad_file_name), text("Bad file name")},
+    {message::of_error(error::too_many_files), text("Too many files")},
+    {message::of_error(error::device_unavailable), text("Device unavailable")},
+    {message::of_error(error::permission_denied), text("Permission denied")},
+    {message::of_error(error::disk_not_ready), text("Disk not ready")},
+    {message::of_error(error::disk_media_error), text("Disk-media error")},
+    {message::of_error(error::path_file_access_error), text("Path/File access error")},
+    {message::of_error(error::path_not_found), text("Path not found")},
     {message::unprintable_error, text("Unprintable error")},
     {message::hit_any_key, text("Hit any key to return to system")},
     {message::in, text(" in ")},
@@ -52,9 +54,8 @@ Text fixed_text(uint16_t number) {
 }
 
 Text error_text(uint16_t error_number) {
-    const uint16_t number = (error_number >= 1 && error_number <= 255)
-                                ? static_cast<uint16_t>(message::error_base + error_number)
-                                : error_number;
+    const uint16_t number =
+        (error_number >= 1 && error_number <= 255) ? message::of_error(error_number) : error_number;
     Text found;
     if (find_message(number, &found)) return found;
     return fixed_text(message::unprintable_error);

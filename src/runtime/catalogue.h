@@ -10,7 +10,11 @@
 namespace versw {
 
 namespace message {
-constexpr uint16_t error_base = 0x1000;  // error n is entry 0x1000 + n
+constexpr uint16_t error_base = 0x1000;
+// The entry of error n (1 to 255).
+constexpr uint16_t of_error(uint16_t error_number) {
+    return static_cast<uint16_t>(error_base + error_number);
+}
 constexpr uint16_t unprintable_error = 0x10FF;
 constexpr uint16_t hit_any_key = 0x8007;
 constexpr uint16_t in = 0x8008;
