@@ -2,6 +2,7 @@
 // extended error turned into failure kinds.
 #include "dos_errors.h"
 #include "dos_system.h"
+#include "function_numbers.h"
 #include "int_call.h"
 #include "runtime/host.h"
 
@@ -16,7 +17,7 @@ constexpr uint16_t error_file_exists = 80;
 
 // The extended error of the last failed call, where DOS has one.
 uint16_t extended_error() {
-    return version() >= version_3_00 ? dos_call(0x5900, 0) : 0;
+    return version() >= version_3_00 ? dos_call(dos_function::extended_error, 0) : 0;
 }
 
 // What the last DOS call reported: a device failure that the critical-error
@@ -84,11 +85,11 @@ Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length,
     constexpr uint16_t root_length = 3;
     static_assert(root_length + current_directory_room + 1 <= max_host_path, "room for the path");
     char* bytes = path->bytes;
-    bytes[0] = static_cast<char>('A' + low_byte(dos_call(0x1900)));
+    bytes[0] = static_cast<char>('A' + low_byte(dos_call(dos_function::current_drive)));
     bytes[1] = ':';
     bytes[2] = '\\';
     block = Registers{};
-    block.ax = 0x4700;
+    block.ax = dos_function::current_directory;
     block.si = near_offset(bytes + root_length);
     interrupt(int_dos);
     const Failure kind = outcome();
@@ -106,7 +107,7 @@ Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length,
 Failure file_open(const HostPath& path, Access access, HostFile* file) {
     using namespace dos;
     const uint16_t function =
-        static_cast<uint16_t>(0x3D00 | compatibility_sharing | access_code(access));
+        static_cast<uint16_t>(dos_function::open | compatibility_sharing | access_code(access));
     return opened(dos_call(function, 0, 0, near_offset(path.bytes)), file);
 }
 
@@ -115,7 +116,8 @@ Failure file_open(const HostPath& path, Access access, HostFile* file) {
 // simply opened next, and there is no new handle to close.
 Failure file_create(const HostPath& path, HostFile* file) {
     using namespace dos;
-    const uint16_t function = version() >= version_3_00 ? 0x5B00 : 0x3C00;
+    const uint16_t function =
+        version() >= version_3_00 ? dos_function::create_new : dos_function::create;
     const uint16_t handle = dos_call(function, 0, normal_attributes, near_offset(path.bytes));
     if (carry() && block.ax == error_file_exists) {
         file->handle = no_handle;
@@ -128,12 +130,12 @@ Failure file_seek(HostFile file, uint32_t offset) {
     using namespace dos;
     const uint16_t high = static_cast<uint16_t>(offset >> 16);
     const uint16_t low = static_cast<uint16_t>(offset);
-    dos_call(0x4200, handle_of(file), high, low);
+    dos_call(dos_function::seek_from_start, handle_of(file), high, low);
     return outcome();
 }
 
 Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred) {
-    return dos::transfer(0x3F00, file, buffer, count, transferred);
+    return dos::transfer(dos::dos_function::read, file, buffer, count, transferred);
 }
 
 // A write of 0 bytes would cut the file at its position: it is never made.
@@ -142,15 +144,15 @@ Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* tran
 // before the write counts as done.
 Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
     using namespace dos;
-    const Failure kind = transfer(0x4000, file, buffer, count, transferred);
+    const Failure kind = transfer(dos_function::write, file, buffer, count, transferred);
     if (kind != Failure::none || *transferred == 0 || version() < version_3_30) return kind;
-    dos_call(0x6800, handle_of(file));
+    dos_call(dos_function::commit, handle_of(file));
     return outcome();
 }
 
 Failure file_close(HostFile file) {
     if (file.handle == no_handle) return Failure::none;
-    dos::dos_call(0x3E00, dos::handle_of(file));
+    dos::dos_call(dos::dos_function::close, dos::handle_of(file));
     return dos::outcome();
 }
 

@@ -5,6 +5,7 @@
 #include "bios_keys.h"
 #include "dos_system.h"
 #include "far_memory.h"
+#include "function_numbers.h"
 #include "int_call.h"
 #include "runtime/host.h"
 
@@ -23,21 +24,21 @@ constexpr uint8_t break_pressed_bit = 0x80;
 struct Keyboard {
     bool started;
     uint8_t saved_break_checking;
-    uint8_t read_function;  // 00h or 10h
-    uint8_t peek_function;  // 01h or 11h
-    bool break_pending;     // a Ctrl+Break taken whose ^C DOS may still hold
+    uint16_t read_function;  // plain or enhanced
+    uint16_t peek_function;
+    bool break_pending;  // a Ctrl+Break taken whose ^C DOS may still hold
 };
 Keyboard keyboard;
 
 void choose_functions() {
     const bool enhanced =
         (far_byte(bios_data_segment, bda_keyboard_flags_3) & enhanced_keyboard_bit) != 0;
-    keyboard.read_function = enhanced ? 0x10 : 0x00;
-    keyboard.peek_function = enhanced ? 0x11 : 0x01;
+    keyboard.read_function = enhanced ? keyboard_function::enhanced_read : keyboard_function::read;
+    keyboard.peek_function = enhanced ? keyboard_function::enhanced_peek : keyboard_function::peek;
 }
 
 bool key_waiting() {
-    keyboard_call(static_cast<uint16_t>(keyboard.peek_function << 8));
+    keyboard_call(keyboard.peek_function);
     return !zero();
 }
 
@@ -50,11 +51,11 @@ bool key_waiting() {
 void forget_break() {
     if (!keyboard.break_pending || key_waiting()) return;
     keyboard.break_pending = false;
-    dos_call(0x06FF, 0, 0, 0x00FF);
+    dos_call(dos_function::direct_console_input, 0, 0, 0x00FF);
 }
 
 uint16_t take_key() {
-    const uint16_t word = keyboard_call(static_cast<uint16_t>(keyboard.read_function << 8));
+    const uint16_t word = keyboard_call(keyboard.read_function);
     if (word == ctrl_break_word) {
         const uint8_t flag = far_byte(bios_data_segment, bda_break_flag);
         far_store_byte(bios_data_segment, bda_break_flag,
@@ -87,9 +88,9 @@ void keyboard_start(bool input_redirected) {
     using namespace dos;
     static_cast<void>(input_redirected);
     choose_functions();
-    dos_call(0x3300);
+    dos_call(dos_function::get_break_checking);
     keyboard.saved_break_checking = low_byte(block.dx);
-    dos_call(0x3301, 0, 0, 0);
+    dos_call(dos_function::set_break_checking, 0, 0, 0);
     keyboard.started = true;
 }
 
@@ -98,7 +99,7 @@ void keyboard_end() {
     if (!keyboard.started) return;
     keyboard.started = false;
     forget_break();
-    dos_call(0x3301, 0, 0, keyboard.saved_break_checking);
+    dos_call(dos_function::set_break_checking, 0, 0, keyboard.saved_break_checking);
 }
 
 // Ctrl+Break leaves the word 0000h in the type-ahead: it is passed over.

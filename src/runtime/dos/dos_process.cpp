@@ -4,6 +4,7 @@
 #include "dos_errors.h"
 #include "dos_system.h"
 #include "far_memory.h"
+#include "function_numbers.h"
 #include "int_call.h"
 #include "runtime/catalogue.h"
 #include "runtime/host.h"
@@ -32,7 +33,7 @@ SavedVector saved_critical_handler;
 
 void set_vector(uint8_t number, uint16_t segment, uint16_t offset) {
     block = Registers{};
-    block.ax = static_cast<uint16_t>(0x2500 | number);
+    block.ax = static_cast<uint16_t>(dos_function::set_vector | number);
     block.dx = offset;
     block.ds = segment;
     interrupt(int_dos);
@@ -48,7 +49,7 @@ uint16_t code_segment() {
 
 uint16_t version() {
     if (dos_version == 0) {
-        const uint16_t ax = dos_call(0x3000);
+        const uint16_t ax = dos_call(dos_function::version);
         // DOS 1 leaves AL at 0; count it as 1.0.
         const uint8_t major = low_byte(ax) == 0 ? 1 : low_byte(ax);
         dos_version = static_cast<uint16_t>(major << 8 | high_byte(ax));
@@ -100,7 +101,7 @@ bool reserve_string_memory() {
 
 [[noreturn]] void exit_process(uint8_t status) {
     if (dos::version() >= dos::version_2_00) {
-        dos::dos_call(static_cast<uint16_t>(0x4C00 | status));
+        dos::dos_call(static_cast<uint16_t>(dos::dos_function::exit | status));
     }
     // DOS 1 knows no exit status; INT 20h ends the program whose segment
     // prefix is the caller's code segment, as it is in a .COM program.

@@ -2,6 +2,7 @@
 // straight into text video memory, scrolled and its cursor set through the
 // video BIOS (INT 10h).
 #include "far_memory.h"
+#include "function_numbers.h"
 #include "int_call.h"
 #include "runtime/host.h"
 
@@ -41,7 +42,7 @@ uint16_t video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
 // EGA and later answer INT 10h function 12h, subfunction 10h, and keep the
 // number of rows in the BIOS data area; older adapters have 25.
 uint8_t screen_rows() {
-    video(0x1200, 0x0010);
+    video(video_function::alternate_select, 0x0010);
     if (low_byte(block.bx) == 0x10) return 25;
     const uint8_t rows = static_cast<uint8_t>(far_byte(bios_data_segment, bda_rows_minus_one) + 1);
     return rows >= 2 ? rows : 25;
@@ -71,7 +72,7 @@ bool screen_changed(ScreenChange*) {
 bool screen_start(bool input_redirected, ScreenStart* found) {
     using namespace dos;
     static_cast<void>(input_redirected);
-    const uint16_t mode_and_width = video(0x0F00);
+    const uint16_t mode_and_width = video(video_function::video_mode);
     const uint8_t mode = static_cast<uint8_t>(low_byte(mode_and_width) & 0x7F);
     if (mode > highest_colour_text_mode && mode != mono_text_mode) return false;
     screen.segment = mode == mono_text_mode ? mono_text_segment : colour_text_segment;
@@ -79,7 +80,7 @@ bool screen_start(bool input_redirected, ScreenStart* found) {
     screen.page = high_byte(block.bx);
     screen.page_offset = far_word(bios_data_segment, bda_page_offset);
     screen.height = screen_rows();
-    video(0x0300, static_cast<uint16_t>(screen.page << 8));
+    video(video_function::cursor_position, static_cast<uint16_t>(screen.page << 8));
     const uint16_t cursor = block.dx;
     screen.start_shape = visible_shape(block.cx, mode);
     found->width = screen.width;
@@ -104,11 +105,11 @@ void screen_scroll_up() {
     using namespace dos;
     const uint16_t bottom_right =
         static_cast<uint16_t>((screen.height - 2) << 8 | (screen.width - 1));
-    video(0x0601, normal_attribute << 8, 0x0000, bottom_right);
+    video(video_function::scroll_up | 1, normal_attribute << 8, 0x0000, bottom_right);
 }
 
 void screen_hide_cursor() {
-    dos::video(0x0100, 0, dos::hidden_cursor);
+    dos::video(dos::video_function::set_cursor_shape, 0, dos::hidden_cursor);
 }
 
 void screen_flush() {}
@@ -117,8 +118,9 @@ void screen_end(bool touched, uint16_t row, uint16_t column) {
     using namespace dos;
     if (!touched) return;
     const uint16_t position = static_cast<uint16_t>((row - 1) << 8 | (column - 1));
-    video(0x0200, static_cast<uint16_t>(screen.page << 8), 0, position);
-    video(0x0100, 0, screen.start_shape);
+    video(video_function::set_cursor_position, static_cast<uint16_t>(screen.page << 8), 0,
+          position);
+    video(video_function::set_cursor_shape, 0, screen.start_shape);
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // Standard output and standard input of the DOS host: handles 1 and 0.
 #include "dos_system.h"
+#include "function_numbers.h"
 #include "int_call.h"
 #include "runtime/host.h"
 
@@ -25,7 +26,7 @@ constexpr uint16_t invalid_handle = 6;
 
 bool is_console(uint16_t handle) {
     if (stood_in[handle]) return false;
-    dos_call(0x4400, handle);
+    dos_call(dos_function::device_information, handle);
     if (carry()) return false;
     return (block.dx & info_character_device) != 0 &&
            (block.dx & (info_console_input | info_console_output)) != 0;
@@ -36,8 +37,10 @@ bool is_console(uint16_t handle) {
 void take_up_closed_handles() {
     if (version() < version_2_00) return;
     for (uint16_t handle = 0; handle < standard_handles; ++handle) {
-        if (dos_call(0x4400, handle) != invalid_handle || !carry()) continue;
-        const uint16_t opened = dos_call(0x3D02, 0, 0, near_offset(null_device));
+        if (dos_call(dos_function::device_information, handle) != invalid_handle || !carry())
+            continue;
+        const uint16_t opened = dos_call(dos_function::open | dos_function::open_read_write, 0, 0,
+                                         near_offset(null_device));
         stood_in[handle] = !carry() && opened == handle;
     }
 }
@@ -59,11 +62,12 @@ void write_stdout(const uint8_t* bytes, uint16_t count) {
     if (version() < version_2_00) {
         // Only the start-up failure writes this early, on DOS 1, which has
         // no handles: character by character to the console.
-        for (uint16_t i = 0; i < count; ++i) dos_call(0x0200, 0, 0, bytes[i]);
+        for (uint16_t i = 0; i < count; ++i)
+            dos_call(dos_function::write_character, 0, 0, bytes[i]);
         return;
     }
     if (stood_in[stdout_handle]) return;
-    dos_call(0x4000, stdout_handle, count, near_offset(bytes));
+    dos_call(dos_function::write, stdout_handle, count, near_offset(bytes));
     // Lost bytes are not reported; nor may a device failure of this write
     // be taken for one of the next file call.
     take_device_failure();
@@ -72,7 +76,7 @@ void write_stdout(const uint8_t* bytes, uint16_t count) {
 StreamRead read_stdin_byte(uint8_t* byte) {
     using namespace dos;
     if (stood_in[stdin_handle]) return StreamRead::failed;
-    const uint16_t count = dos_call(0x3F00, stdin_handle, 1, near_offset(byte));
+    const uint16_t count = dos_call(dos_function::read, stdin_handle, 1, near_offset(byte));
     const bool failed = carry();
     if (take_device_failure() != Failure::none || failed) return StreamRead::failed;
     return count == 0 ? StreamRead::end : StreamRead::byte;

@@ -18,6 +18,7 @@
 //                 (INT 21h 4Bh, an empty command line) and ends with its
 //                 return code
 #include "runtime/dos/far_memory.h"
+#include "runtime/dos/function_numbers.h"
 #include "runtime/dos/int_call.h"
 
 extern "C" {
@@ -72,6 +73,7 @@ namespace {
 using namespace versw::dos;
 
 constexpr uint8_t fill_attribute = 0x1E;
+constexpr uint8_t timer_vector_number = 0x1C;  // the user timer tick
 constexpr char dump_name[] = "SCREEN.DAT";
 
 struct Screen {
@@ -85,7 +87,7 @@ struct Screen {
 
 Screen current_screen() {
     Screen screen{};
-    const uint16_t mode_and_width = video_call(0x0F00);
+    const uint16_t mode_and_width = video_call(video_function::video_mode);
     screen.mode = static_cast<uint8_t>(low_byte(mode_and_width) & 0x7F);
     screen.columns = high_byte(mode_and_width);
     screen.page = high_byte(block.bx);
@@ -150,17 +152,17 @@ Arguments command_line() {
 }
 
 void stuff_keys(Arguments& arguments) {
-    while (arguments.more()) versw_keyboard(0x0500, 0, arguments.hex(), 0);
+    while (arguments.more()) versw_keyboard(keyboard_function::store, 0, arguments.hex(), 0);
 }
 
 void write_bytes(uint16_t handle, const void* bytes, uint16_t count) {
-    dos_call(0x4000, handle, count, near_offset(bytes));
+    dos_call(dos_function::write, handle, count, near_offset(bytes));
 }
 
 // The shape noted by a resident T: its timer handler's segment holds this
 // same program.
 uint16_t resident_seen_shape() {
-    const uint16_t segment = far_word(0, 0x1C * 4 + 2);
+    const uint16_t segment = far_word(0, timer_vector_number * 4 + 2);
     if (far_word(segment, near_offset(&dostest_resident_mark)) != dostest_resident_mark) {
         return 0xFFFF;
     }
@@ -182,16 +184,16 @@ uint8_t keys_waiting() {
 // without one); then every cell of the page, character first.
 void dump_screen() {
     const Screen screen = current_screen();
-    video_call(0x0300, static_cast<uint16_t>(screen.page << 8));
+    video_call(video_function::cursor_position, static_cast<uint16_t>(screen.page << 8));
     const uint16_t cursor = block.dx;
     const uint16_t shape = block.cx;
     const uint16_t seen = resident_seen_shape();
-    dos_call(0x3300);
+    dos_call(dos_function::get_break_checking);
     const uint8_t header[12] = {screen.columns,   screen.rows,      high_byte(cursor),
                                 low_byte(cursor), high_byte(shape), low_byte(shape),
                                 screen.mode,      screen.page,      low_byte(block.dx),
                                 keys_waiting(),   high_byte(seen),  low_byte(seen)};
-    const uint16_t handle = dos_call(0x3C00, 0, 0, near_offset(dump_name));
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset(dump_name));
     if (carry()) return;
     write_bytes(handle, header, sizeof header);
     uint8_t row_cells[2 * 132];
@@ -203,7 +205,7 @@ void dump_screen() {
         }
         write_bytes(handle, row_cells, row_bytes);
     }
-    dos_call(0x3E00, handle);
+    dos_call(dos_function::close, handle);
 }
 
 void fill_screen() {
@@ -222,23 +224,23 @@ void move_cursor(Arguments& arguments) {
     const uint16_t row = arguments.hex();
     const uint16_t column = arguments.hex();
     const Screen screen = current_screen();
-    video_call(0x0200, static_cast<uint16_t>(screen.page << 8), 0,
+    video_call(video_function::set_cursor_position, static_cast<uint16_t>(screen.page << 8), 0,
                static_cast<uint16_t>(row << 8 | column));
 }
 
 void set_shape(Arguments& arguments) {
-    video_call(0x0100, 0, arguments.hex());
+    video_call(video_function::set_cursor_shape, 0, arguments.hex());
 }
 
 void set_mode(Arguments& arguments) {
     const uint16_t mode = arguments.hex();
     const uint16_t font = arguments.hex();
-    video_call(static_cast<uint16_t>(mode & 0xFF));
-    if (font != 0) video_call(0x1112, 0);
+    video_call(static_cast<uint16_t>(video_function::set_mode | (mode & 0xFF)));
+    if (font != 0) video_call(video_function::load_8x8_font, 0);
 }
 
 void set_break(Arguments& arguments) {
-    dos_call(0x3301, 0, 0, arguments.hex() != 0 ? 1 : 0);
+    dos_call(dos_function::set_break_checking, 0, 0, arguments.hex() != 0 ? 1 : 0);
 }
 
 uint16_t tick_count() {
@@ -266,7 +268,7 @@ void wait_ticks(Arguments& arguments) {
     const uint16_t block = static_cast<uint16_t>(far_word(segment, 2) - segment);
     const uint16_t own = static_cast<uint16_t>((near_offset(__bss_end) + 15) / 16 + 1);
     const uint16_t keep = block > leave + own ? static_cast<uint16_t>(block - leave) : own;
-    dos_call(0x3100, 0, 0, keep);
+    dos_call(dos_function::keep_resident, 0, 0, keep);
     for (;;) {
     }
 }
@@ -275,12 +277,13 @@ void wait_ticks(Arguments& arguments) {
 [[noreturn]] void stay_resident(Arguments& arguments) {
     dostest_key_word = arguments.hex();
     dostest_ticks_left = arguments.hex();
-    constexpr uint16_t timer_vector = 0x1C * 4;
+    constexpr uint16_t timer_vector = timer_vector_number * 4;
     dostest_old_timer[0] = far_word(0, timer_vector);
     dostest_old_timer[1] = far_word(0, timer_vector + 2);
-    dos_call(0x251C, 0, 0, near_offset(reinterpret_cast<const void*>(&dostest_timer_handler)));
+    dos_call(dos_function::set_vector | timer_vector_number, 0, 0,
+             near_offset(reinterpret_cast<const void*>(&dostest_timer_handler)));
     const uint16_t paragraphs = static_cast<uint16_t>((near_offset(__bss_end) + 15) / 16 + 1);
-    dos_call(0x3100, 0, 0, paragraphs);
+    dos_call(dos_function::keep_resident, 0, 0, paragraphs);
     for (;;) {
     }
 }
@@ -310,17 +313,17 @@ constexpr uint16_t own_paragraphs = 0x1000;
     arguments.word(name, sizeof name);
     uint16_t segment;
     asm("movw %%cs, %0" : "=r"(segment));
-    dos_call(0x4A00, own_paragraphs);
-    dos_call(0x3E00, handle);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    dos_call(dos_function::close, handle);
     const ExecBlock exec{0,      near_offset(empty_tail), segment, first_fcb, segment, second_fcb,
                          segment};
     block = versw::dos::Registers{};
-    block.ax = 0x4B00;
+    block.ax = dos_function::exec;
     block.bx = near_offset(&exec);
     block.dx = near_offset(name);
     interrupt(versw::dos::int_dos);
-    const uint16_t code = carry() ? 0xFF : low_byte(dos_call(0x4D00));
-    dos_call(static_cast<uint16_t>(0x4C00 | code));
+    const uint16_t code = carry() ? 0xFF : low_byte(dos_call(dos_function::return_code));
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
     for (;;) {
     }
 }
@@ -361,9 +364,9 @@ extern "C" [[noreturn]] void versw_dos_entry() {
         case 'X':
             run_with_handle_closed(arguments);
         default:
-            dos_call(0x4C02);
+            dos_call(dos_function::exit | 2);
     }
-    dos_call(0x4C00);
+    dos_call(dos_function::exit);
     for (;;) {
     }
 }
