@@ -44,12 +44,12 @@ dostest_timer_handler:
         jnz     1f
         push    %ax
         push    %cx
-        push    %ds
+        pushw   %ds
         mov     $0x40, %ax
         mov     %ax, %ds
         mov     0x60, %ax
         mov     %ax, %cs:dostest_seen_shape
-        pop     %ds
+        popw    %ds
         mov     $0x05, %ah
         mov     %cs:dostest_key_word, %cx
         int     $0x16
