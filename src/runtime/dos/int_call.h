@@ -1,9 +1,12 @@
 // DOS and BIOS services from C++: one register block, and the callers in
-// startup.S that issue an interrupt with it.
+// int_callers.S that issue an interrupt with it.
 #ifndef VERSW_RUNTIME_DOS_INT_CALL_H
 #define VERSW_RUNTIME_DOS_INT_CALL_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "register_block.h"
 
 namespace versw {
 namespace dos {
@@ -20,6 +23,18 @@ struct Registers {
     uint16_t es;
 };
 
+// The assembly callers address the block by these offsets.
+static_assert(offsetof(Registers, ax) == REGISTERS_AX, "register block: AX");
+static_assert(offsetof(Registers, bx) == REGISTERS_BX, "register block: BX");
+static_assert(offsetof(Registers, cx) == REGISTERS_CX, "register block: CX");
+static_assert(offsetof(Registers, dx) == REGISTERS_DX, "register block: DX");
+static_assert(offsetof(Registers, si) == REGISTERS_SI, "register block: SI");
+static_assert(offsetof(Registers, di) == REGISTERS_DI, "register block: DI");
+static_assert(offsetof(Registers, flags) == REGISTERS_FLAGS, "register block: flags");
+static_assert(offsetof(Registers, ds) == REGISTERS_DS, "register block: DS");
+static_assert(offsetof(Registers, es) == REGISTERS_ES, "register block: ES");
+static_assert(sizeof(Registers) == REGISTERS_SIZE, "register block: size");
+
 constexpr uint16_t carry_flag = 0x0001;
 constexpr uint16_t zero_flag = 0x0040;
 
@@ -30,7 +45,7 @@ constexpr uint8_t int_dos = 0x21;
 
 extern "C" {
 // The register block of the last call: its inputs, then what the interrupt
-// left (startup.S).
+// left (int_callers.S).
 extern versw::dos::Registers versw_registers;
 // Issues the interrupt with the block.
 [[gnu::regparm(3)]] void versw_int_call(uint8_t number, versw::dos::Registers* registers);
