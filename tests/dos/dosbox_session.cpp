@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -38,16 +37,6 @@ void remove_tree(const std::string& path) {
 }
 
 }  // namespace
-
-const std::vector<std::string> kPromptLines = {
-    "Press 'L' to run the low memory version of this mod or any other key to",
-    "run the normal version. The low memory version is best if you keep",
-    "encountering game crashes, but it doesn't look quite as nifty.",
-};
-const std::string kPrompt =
-    kPromptLines[0] + "\r\n" + kPromptLines[1] + "\r\n" + kPromptLines[2] + "\r\n";
-const std::string kLowLine = "Running low memory version...\r\n";
-const std::string kNormalLine = "Running normal version...\r\n";
 
 DosboxSession::DosboxSession() {
     const char* tmp = std::getenv("TMPDIR");
@@ -158,26 +147,4 @@ std::vector<std::string> DosboxSession::record_errorlevel(int expected) {
 bool DosboxSession::errorlevel_was(int expected) const {
     const bool at_least = expected == 0 || get("GE").has_value();
     return at_least && !get("GT").has_value();
-}
-
-std::string Pattern(size_t length) {
-    std::string bytes(length, '\0');
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(0x80 + i % 0x80);
-    return bytes;
-}
-
-std::string WithEntry(std::string bytes, const std::string& entry) {
-    if (bytes.size() < 6) bytes.resize(6, '\0');
-    bytes.replace(2, 4, entry);
-    return bytes;
-}
-
-std::string Hex(const std::string& bytes) {
-    std::ostringstream out;
-    static const char digits[] = "0123456789ABCDEF";
-    for (char byte : bytes) {
-        const unsigned value = static_cast<unsigned char>(byte);
-        out << digits[value >> 4] << digits[value & 15] << ' ';
-    }
-    return out.str();
 }

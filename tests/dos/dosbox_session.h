@@ -3,9 +3,13 @@
 // reads the files afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 class DosboxSession {
   public:
@@ -43,15 +47,13 @@ class DosboxSession {
     std::string cdrom_;  // mounted as D:, when used
 };
 
-// The bytes VERSW writes to a redirected standard output.
-extern const std::string kPrompt;
-extern const std::string kLowLine;
-extern const std::string kNormalLine;
-// The three prompt lines without line ends.
-extern const std::vector<std::string> kPromptLines;
-
-// Bytes 0x80, 0x81, ... of the given length.
-std::string Pattern(size_t length);
-// The bytes with the 4-byte entry at offsets 2 to 5, grown with zeros to 6 bytes if shorter.
-std::string WithEntry(std::string bytes, const std::string& entry);
-std::string Hex(const std::string& bytes);
+// The fixtures of the tests that start DOSBox: without dosbox on PATH, each
+// case skips.
+class DosboxTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
+    }
+};
+template <typename Case>
+class DosboxTestWithCases : public DosboxTest, public testing::WithParamInterface<Case> {};

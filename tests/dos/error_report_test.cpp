@@ -33,12 +33,7 @@ testing::AssertionResult EndsWithReport(const std::optional<std::string>& out,
     return testing::AssertionSuccess();
 }
 
-class DosErrors : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class DosErrors : public DosboxTest {};
 
 // A directory in the file's place: no access mode opens it, and creating
 // it fails too.
@@ -116,12 +111,7 @@ void PrintTo(const VersionCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class DosVersion : public testing::TestWithParam<VersionCase> {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class DosVersion : public DosboxTestWithCases<VersionCase> {};
 
 TEST_P(DosVersion, BelowTwoTenIsRefusedInTheStartUpFailureForm) {
     const VersionCase& c = GetParam();
@@ -172,12 +162,7 @@ void PrintTo(const MemoryCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LittleMemory : public testing::TestWithParam<MemoryCase> {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class LittleMemory : public DosboxTestWithCases<MemoryCase> {};
 
 int unpacking_paragraphs(const std::string& program) {
     const auto word = [&](size_t at) {

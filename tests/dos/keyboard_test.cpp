@@ -19,12 +19,7 @@ void PrintTo(const TypedCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class TypedAhead : public testing::TestWithParam<TypedCase> {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class TypedAhead : public DosboxTestWithCases<TypedCase> {};
 
 TEST_P(TypedAhead, ChoosesByTheFirstKeyThatGivesAKeyString) {
     const TypedCase& c = GetParam();

@@ -32,12 +32,7 @@ std::string expected_file(const RedirectedCase& c) {
     return WithEntry(before, entry);
 }
 
-class RedirectedRun : public testing::TestWithParam<RedirectedCase> {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class RedirectedRun : public DosboxTestWithCases<RedirectedCase> {};
 
 TEST_P(RedirectedRun, WritesTheLinesAndPatchesTheFile) {
     const RedirectedCase& c = GetParam();
@@ -74,12 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Dos, RedirectedRun, testing::ValuesIn(kCases),
                              return std::string(param_info.param.name);
                          });
 
-class RedirectedEdge : public testing::Test {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class RedirectedEdge : public DosboxTest {};
 
 TEST_F(RedirectedEdge, EmptyInputEndsAfterThePromptWithoutTouchingTheFile) {
     DosboxSession dos;

@@ -102,12 +102,7 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ScreenRun : public testing::TestWithParam<ScreenCase> {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class ScreenRun : public DosboxTestWithCases<ScreenCase> {};
 
 char hex_digit(int value) {
     return "0123456789ABCDEF"[value & 15];
@@ -138,7 +133,7 @@ TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
 
     ScreenModel model(c.start_row, c.start_column, c.rows, c.columns);
     for (const std::string& text : kPromptLines) model.print_line(text);
-    model.print_line("Running low memory version...");
+    model.print_line(kLow);
 
     Dump dump;
     ASSERT_TRUE(parse_dump(dos.get("SCREEN.DAT").value_or(""), &dump));
@@ -176,11 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases),
                              return std::string(param_info.param.name);
                          });
 
-class ScreenEdge : public testing::Test {
+class ScreenEdge : public DosboxTest {
   protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
     // Runs the lines, records ERRORLEVEL, runs the lines after, then DOSTEST D.
     Dump run_and_dump(DosboxSession& dos, std::vector<std::string> lines, int errorlevel,
                       const std::vector<std::string>& after = {}) {
@@ -241,7 +233,7 @@ TEST_F(ScreenEdge, ReturnPromptDiscardsKeysTypedAheadAndTakesTheNextOne) {
     EXPECT_EQ(rows[3], "");
     EXPECT_TRUE(is_report_row(rows[4], "Path/File access error")) << rows[4];
     EXPECT_EQ(rows[5], "");
-    EXPECT_EQ(rows[6], "Hit any key to return to system");
+    EXPECT_EQ(rows[6], kHitAnyKey);
     EXPECT_EQ(rows[7], "");
     EXPECT_EQ(dump.cursor_row, 7);
     EXPECT_EQ(dump.cursor_column, 0);

@@ -5,12 +5,7 @@
 
 #include <string>
 
-inline const std::string kPrompt =
-    "Press 'L' to run the low memory version of this mod or any other key to\r\n"
-    "run the normal version. The low memory version is best if you keep\r\n"
-    "encountering game crashes, but it doesn't look quite as nifty.\r\n";
-inline const std::string kLowLine = "Running low memory version...\r\n";
-inline const std::string kNormalLine = "Running normal version...\r\n";
+#include "program_texts.h"
 
 // The report's failing location: base and offset, 4 upper-case hex digits each.
 struct Location {

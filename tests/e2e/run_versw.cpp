@@ -21,13 +21,6 @@ constexpr int kSetupFailed = 125;
 // How long a full output pipe stays full.
 constexpr useconds_t kDrainDelayUs = 1000 * 1000;
 
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        perror(what);
-        abort();
-    }
-}
-
 std::string ReadAll(int fd) {
     std::string bytes;
     char buffer[4096];

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 
@@ -18,13 +17,6 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
     chmod(path, 0700);
     remove(path);
     return 0;
-}
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        perror(what.c_str());
-        abort();
-    }
 }
 
 }  // namespace
@@ -83,28 +75,4 @@ std::vector<std::string> ScratchDir::names() const {
     closedir(dir);
     std::sort(result.begin(), result.end());
     return result;
-}
-
-std::string Pattern(size_t length) {
-    std::string bytes(length, '\0');
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(0x80 | (i & 0x7f));
-    return bytes;
-}
-
-std::string WithEntry(std::string bytes, const std::string& entry) {
-    if (bytes.size() < 6) bytes.resize(6, '\0');
-    bytes.replace(2, 4, entry);
-    return bytes;
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (char c : bytes) {
-        const unsigned byte = static_cast<unsigned char>(c);
-        if (!text.empty()) text += ' ';
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 class ScratchDir {
   public:
     ScratchDir();
@@ -30,10 +32,3 @@ class ScratchDir {
     std::string root_;
     std::string work_;
 };
-
-// Bytes 0x80, 0x81, ...: no zero byte and no 0x08, so every patched byte shows.
-std::string Pattern(size_t length);
-// The bytes with the 4-byte entry at offsets 2 to 5, grown with zeros to 6 bytes if shorter.
-std::string WithEntry(std::string bytes, const std::string& entry);
-// Bytes as hex pairs, for failure messages.
-std::string Hex(const std::string& bytes);

@@ -9,14 +9,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-namespace {
+#include "test_support.h"
 
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        perror(what.c_str());
-        abort();
-    }
-}
+namespace {
 
 std::string EnterOwnMountNamespace() {
     if (unshare(CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWNS): ") + strerror(errno);

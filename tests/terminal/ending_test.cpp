@@ -17,7 +17,7 @@ TEST_F(EndingTest, TheReturnPromptDiscardsKeysTypedBeforeItAndTakesTheNext) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.TypeBytes("labc");
     terminal.TypeKey(VTERM_KEY_UP);
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
@@ -39,7 +39,7 @@ TEST_F(EndingTest, CtrlCAnswersTheReturnPrompt) {
     ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
     terminal.Pump(200);
@@ -79,7 +79,7 @@ TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
     terminal.Show("bottom");
     terminal.PlaceCursor(3, 1);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     ASSERT_FALSE(terminal.CursorVisible());
     terminal.Kill(GetParam());
     ASSERT_TRUE(terminal.WaitExit());
@@ -120,20 +120,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::ValuesIn(EndingSignals())
 // terminal in key mode; a signal while it waits for the answer still finds
 // it put back.
 TEST_F(EndingTest, SignalDuringThePositionQueryPutsTheTerminalBack) {
-    const std::string input = directory_ + ".in";
-    FILE* file = fopen(input.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fputs("l", file);
-    fclose(file);
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::hold);
     Launch launch = InScratch();
-    launch.stdin_file = input;
+    launch.stdin_file = InputFile("l");
     terminal.Start(launch);
     ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.HoldsReply(); }, 5000));
     terminal.Kill(SIGTERM);
     ASSERT_TRUE(terminal.WaitExit());
-    remove(input.c_str());
     EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
 }

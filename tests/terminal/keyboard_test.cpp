@@ -45,7 +45,7 @@ TEST_P(KeyChoiceTest, OneKeyEndsTheWaitAndLeavesNothingBehind) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     GetParam().type(terminal);
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitSignal(), 0);
@@ -63,7 +63,7 @@ TEST_F(KeyboardTest, KeysWithoutACodeAndTerminalReportsDoNotEndTheWait) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.TypeKey(VTERM_KEY_BACKSPACE, VTERM_MOD_ALT);
     terminal.TypeKey(VTERM_KEY_UP, VTERM_MOD_CTRL);
     terminal.TypeKey(VTERM_KEY_ENTER, VTERM_MOD_ALT);
@@ -124,7 +124,7 @@ TEST_F(KeyboardTest, KeysTypedBeforeThePositionReplyKeepTheirOrder) {
 TEST_F(KeyboardTest, AHangUpEndsTheRunThroughItsSignal) {
     PtyTerminal terminal(25, 80);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.HangUp();
     ASSERT_TRUE(terminal.WaitExit(3000));
     // A terminal that is gone has no settings left to put back.
@@ -138,7 +138,7 @@ TEST_F(KeyboardTest, AHangUpWithTheSignalIgnoredEndsTheRunNormally) {
     Launch launch = InScratch();
     launch.ignore_hangup = true;
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.HangUp();
     ASSERT_TRUE(terminal.WaitExit(3000));
     EXPECT_EQ(terminal.ExitSignal(), 0);

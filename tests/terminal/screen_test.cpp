@@ -14,13 +14,13 @@ TEST_F(ScreenTest, PromptAboveAnUntouchedBottomRowThenEverythingPutBack) {
     terminal.PlaceCursor(10, 1);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     EXPECT_EQ(terminal.Row(9), "row 9");
-    EXPECT_EQ(terminal.Row(10), kLine1);
-    EXPECT_EQ(terminal.Row(11), kLine2);
-    EXPECT_EQ(terminal.Row(12), kLine3);
-    EXPECT_TRUE(InNormalColours(terminal, 10, 1, static_cast<int>(kLine1.size())));
-    EXPECT_TRUE(InNormalColours(terminal, 12, 1, static_cast<int>(kLine3.size())));
+    EXPECT_EQ(terminal.Row(10), kPromptLine1);
+    EXPECT_EQ(terminal.Row(11), kPromptLine2);
+    EXPECT_EQ(terminal.Row(12), kPromptLine3);
+    EXPECT_TRUE(InNormalColours(terminal, 10, 1, static_cast<int>(kPromptLine1.size())));
+    EXPECT_TRUE(InNormalColours(terminal, 12, 1, static_cast<int>(kPromptLine3.size())));
     EXPECT_FALSE(terminal.CursorVisible());
     EXPECT_EQ(terminal.Row(25), "$ shell prompt");
     EXPECT_TRUE(InDefaultColours(terminal, 25));
@@ -49,13 +49,13 @@ TEST_F(ScreenTest, StartOnTheBottomRowScrollsFirstAndNeverTouchesIt) {
     terminal.PlaceCursor(25, 1);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     // One pending scroll and three line breaks on row 24.
     EXPECT_EQ(terminal.Row(1), "row 5");
     EXPECT_EQ(terminal.Row(20), "row 24");
-    EXPECT_EQ(terminal.Row(21), kLine1);
-    EXPECT_EQ(terminal.Row(22), kLine2);
-    EXPECT_EQ(terminal.Row(23), kLine3);
+    EXPECT_EQ(terminal.Row(21), kPromptLine1);
+    EXPECT_EQ(terminal.Row(22), kPromptLine2);
+    EXPECT_EQ(terminal.Row(23), kPromptLine3);
     EXPECT_EQ(terminal.Row(24), "");
     // The row that scrolled in is blank in the normal colours.
     EXPECT_TRUE(InNormalColours(terminal, 24, 1, 80));
@@ -65,7 +65,7 @@ TEST_F(ScreenTest, StartOnTheBottomRowScrollsFirstAndNeverTouchesIt) {
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.Row(23), kNormal);
-    EXPECT_EQ(terminal.Row(22), kLine3);
+    EXPECT_EQ(terminal.Row(22), kPromptLine3);
     EXPECT_EQ(terminal.Row(25), "         bottom");
     EXPECT_EQ(terminal.CursorRow(), 24);
     ExpectLeftAsFound(terminal);
@@ -73,14 +73,14 @@ TEST_F(ScreenTest, StartOnTheBottomRowScrollsFirstAndNeverTouchesIt) {
 }
 
 TEST_F(ScreenTest, AFullWidthLineIsNotFollowedByAnEmptyRow) {
-    PtyTerminal terminal(25, static_cast<int>(kLine1.size()));
+    PtyTerminal terminal(25, static_cast<int>(kPromptLine1.size()));
     terminal.PlaceCursor(5, 1);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
-    EXPECT_EQ(terminal.Row(5), kLine1);
-    EXPECT_EQ(terminal.Row(6), kLine2);
-    EXPECT_EQ(terminal.Row(7), kLine3);
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    EXPECT_EQ(terminal.Row(5), kPromptLine1);
+    EXPECT_EQ(terminal.Row(6), kPromptLine2);
+    EXPECT_EQ(terminal.Row(7), kPromptLine3);
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.Row(8), kLow);
@@ -93,10 +93,10 @@ TEST_F(ScreenTest, ALineThatDoesNotFitTheRestOfTheRowStartsOnTheNext) {
     terminal.PlaceCursor(5, 20);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     EXPECT_EQ(terminal.Row(5), "$ versw");
-    EXPECT_EQ(terminal.Row(6), kLine1);
-    EXPECT_EQ(terminal.Row(7), kLine2);
+    EXPECT_EQ(terminal.Row(6), kPromptLine1);
+    EXPECT_EQ(terminal.Row(7), kPromptLine2);
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
 }
@@ -106,13 +106,13 @@ TEST_F(ScreenTest, ALongerLineAtColumnOneWrapsAfterTheLastColumn) {
     terminal.PlaceCursor(3, 1);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3.substr(40)));
-    EXPECT_EQ(terminal.Row(3), Trimmed(kLine1.substr(0, 40)));
-    EXPECT_EQ(terminal.Row(4), kLine1.substr(40));
-    EXPECT_EQ(terminal.Row(5), Trimmed(kLine2.substr(0, 40)));
-    EXPECT_EQ(terminal.Row(6), kLine2.substr(40));
-    EXPECT_EQ(terminal.Row(7), Trimmed(kLine3.substr(0, 40)));
-    EXPECT_EQ(terminal.Row(8), kLine3.substr(40));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3.substr(40)));
+    EXPECT_EQ(terminal.Row(3), Trimmed(kPromptLine1.substr(0, 40)));
+    EXPECT_EQ(terminal.Row(4), kPromptLine1.substr(40));
+    EXPECT_EQ(terminal.Row(5), Trimmed(kPromptLine2.substr(0, 40)));
+    EXPECT_EQ(terminal.Row(6), kPromptLine2.substr(40));
+    EXPECT_EQ(terminal.Row(7), Trimmed(kPromptLine3.substr(0, 40)));
+    EXPECT_EQ(terminal.Row(8), kPromptLine3.substr(40));
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.Row(9), kLow);
@@ -124,14 +124,14 @@ TEST_F(ScreenTest, ALineBreakOnTheLastRowOfTheRegionScrollsItAlone) {
     terminal.PlaceCursor(8, 1);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     // Line 1 on row 8, line 2 on row 9; the breaks after lines 2 and 3
     // each scroll rows 1 to 9.
     EXPECT_EQ(terminal.Row(1), "row 3");
     EXPECT_EQ(terminal.Row(5), "row 7");
-    EXPECT_EQ(terminal.Row(6), kLine1);
-    EXPECT_EQ(terminal.Row(7), kLine2);
-    EXPECT_EQ(terminal.Row(8), kLine3);
+    EXPECT_EQ(terminal.Row(6), kPromptLine1);
+    EXPECT_EQ(terminal.Row(7), kPromptLine2);
+    EXPECT_EQ(terminal.Row(8), kPromptLine3);
     EXPECT_EQ(terminal.Row(9), "");
     EXPECT_EQ(terminal.Row(10), "row 10");
     terminal.TypeChar('l');
@@ -164,12 +164,12 @@ TEST_P(PlainLineTest, WritesPlainLinesAndLeavesNothingToUndo) {
         // Every line has scrolled away by now.
         terminal.Pump(300);
     } else {
-        ASSERT_TRUE(terminal.WaitForText(kLine3));
+        ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     }
     EXPECT_TRUE(terminal.CursorVisible());
     if (plain.rows > 3) {
-        EXPECT_EQ(terminal.Row(1), kLine1);
-        EXPECT_EQ(terminal.Row(3), kLine3);
+        EXPECT_EQ(terminal.Row(1), kPromptLine1);
+        EXPECT_EQ(terminal.Row(3), kPromptLine3);
         EXPECT_TRUE(InDefaultColours(terminal, 1));
     }
     terminal.TypeChar('l');
@@ -196,7 +196,7 @@ TEST_F(ScreenTest, DumbTerminalIsNotAskedForItsPosition) {
     Launch launch = InScratch();
     launch.term = "dumb";
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     EXPECT_FALSE(terminal.HoldsReply());
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
@@ -207,7 +207,7 @@ TEST_F(ScreenTest, AReplyThatComesTooLateIsNoKey) {
     terminal.SetReplies(Replies::hold);
     terminal.PlaceCursor(24, 1);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     ASSERT_TRUE(terminal.HoldsReply());
     // Row 24, column 1: taken for a key, the reply would read as F3.
     terminal.ReleaseReplies();
@@ -225,20 +225,13 @@ TEST_F(ScreenTest, OnlyStandardOutputAtTheTerminalStillAddressesTheScreen) {
     terminal.PlaceCursor(25, 1);
     terminal.Show("bottom");
     terminal.PlaceCursor(3, 1);
-    const std::string input =
-        directory_ + "/../" + std::string(basename(directory_.c_str())) + ".in";
-    FILE* file = fopen(input.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fputs("l", file);
-    fclose(file);
     Launch launch = InScratch();
-    launch.stdin_file = input;
+    launch.stdin_file = InputFile("l");
     terminal.Start(launch);
 
     ASSERT_TRUE(terminal.WaitExit());
-    remove(input.c_str());
     EXPECT_EQ(terminal.ExitCode(), 0);
-    EXPECT_EQ(terminal.Row(3), kLine1);
+    EXPECT_EQ(terminal.Row(3), kPromptLine1);
     EXPECT_EQ(terminal.Row(6), kLow);
     EXPECT_TRUE(InNormalColours(terminal, 6, 1, static_cast<int>(kLow.size())));
     EXPECT_EQ(terminal.Row(25), "bottom");
@@ -250,8 +243,8 @@ TEST_F(ScreenTest, AttributesTheShellLeftOnDoNotReachTheText) {
     terminal.Show("\x1b[1;4;7m");
     terminal.PlaceCursor(2, 1);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
-    EXPECT_TRUE(InNormalColours(terminal, 2, 1, static_cast<int>(kLine1.size())));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    EXPECT_TRUE(InNormalColours(terminal, 2, 1, static_cast<int>(kPromptLine1.size())));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_TRUE(InNormalColours(terminal, 5, 1, static_cast<int>(kNormal.size())));

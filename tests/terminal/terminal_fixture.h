@@ -12,15 +12,7 @@
 #include <string>
 
 #include "pty_terminal.h"
-
-inline const std::string kLine1 =
-    "Press 'L' to run the low memory version of this mod or any other key to";
-inline const std::string kLine2 =
-    "run the normal version. The low memory version is best if you keep";
-inline const std::string kLine3 = "encountering game crashes, but it doesn't look quite as nifty.";
-inline const std::string kLow = "Running low memory version...";
-inline const std::string kNormal = "Running normal version...";
-inline const std::string kHitAnyKey = "Hit any key to return to system";
+#include "test_support.h"
 
 constexpr int kLightGrey = 7;
 constexpr int kBlack = 0;
@@ -33,10 +25,22 @@ class TerminalTest : public testing::Test {
         directory_ = pattern;
     }
     void TearDown() override {
+        if (!input_file_.empty()) remove(input_file_.c_str());
         nftw(
             directory_.c_str(),
             [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
             FTW_DEPTH | FTW_PHYS);
+    }
+
+    // A file beside the scratch directory, out of versw's sight, that holds
+    // `bytes`; removed after the test, however it ends.
+    std::string InputFile(const std::string& bytes) {
+        input_file_ = directory_ + ".in";
+        FILE* file = fopen(input_file_.c_str(), "wb");
+        Check(file != nullptr, "create " + input_file_);
+        const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        Check(fclose(file) == 0 && written, "write " + input_file_);
+        return input_file_;
     }
 
     Launch InScratch() const {
@@ -127,6 +131,7 @@ class TerminalTest : public testing::Test {
     }
 
     std::string directory_;
+    std::string input_file_;
 };
 
 // The row that holds the text, 0 when none does.

@@ -4,7 +4,7 @@
 
 #include "fake_host.h"
 #include "runtime/console.h"
-#include "test_support.h"
+#include "unit_support.h"
 
 namespace versw_test {
 namespace {
@@ -171,7 +171,7 @@ TEST(Streams, RedirectedOutputIsTheTextsWithCrLfAndNoWrapping) {
     host.file = counting_file(6);
     host.width = 10;  // ignored: redirected output is never wrapped
     EXPECT_EQ(run_program(host), 0);
-    EXPECT_EQ(host.out, prompt_output + normal_line);
+    EXPECT_EQ(host.out, kPrompt + kNormalLine);
 }
 
 TEST(Streams, ConsoleThatCannotBeAddressedGetsPlainLines) {
@@ -180,7 +180,7 @@ TEST(Streams, ConsoleThatCannotBeAddressedGetsPlainLines) {
     host.keys = {versw::char_key('l')};
     host.file = counting_file(100);
     EXPECT_EQ(run_program(host), 0);
-    EXPECT_EQ(host.out, prompt_output + low_line);
+    EXPECT_EQ(host.out, kPrompt + kLowLine);
     EXPECT_FALSE(host.logged("hide cursor"));
     EXPECT_FALSE(host.logged("screen end")) << "nothing to undo";
 }
@@ -197,7 +197,7 @@ TEST(Streams, ProgramAtTheScreenLeavesTheBottomRowAlone) {
     EXPECT_EQ(run_program(host), 0);
     EXPECT_EQ(host.row(25), std::string(80, 'B'));
     EXPECT_EQ(host.row(20).substr(0, 5), "Press");
-    EXPECT_EQ(host.row(23).substr(0, 29), "Running low memory version...");
+    EXPECT_EQ(host.row(23).substr(0, kLow.size()), kLow);
     EXPECT_EQ(host.end_row, 24);
 }
 

@@ -3,7 +3,7 @@
 
 #include "fake_host.h"
 #include "runtime/error_table.h"
-#include "test_support.h"
+#include "unit_support.h"
 
 namespace versw_test {
 namespace {
@@ -39,7 +39,7 @@ TEST_P(FailureRow, RaisesItsErrorNumberThroughTheReport) {
 
     EXPECT_EQ(run_program(host), c.error_number);
     const std::string expected_start =
-        prompt_output + (c.result_line ? low_line : "") + report_line(c.text);
+        kPrompt + (c.result_line ? kLowLine : "") + report_line(c.text);
     EXPECT_EQ(host.out.substr(0, expected_start.size()), expected_start);
     EXPECT_EQ(host.out.size(), expected_start.size() + 6) << "four digits and CR LF follow";
     if (c.file_exists && c.injected.front().call != Call::close) {
@@ -168,7 +168,7 @@ TEST(FailureRow, FileStillMissingAfterCreateIsFileNotFound) {
     host.stdin_bytes = "l";
     host.create_leaves_file_missing = true;
     EXPECT_EQ(run_program(host), 53);
-    EXPECT_EQ(host.out.substr(prompt_output.size()).rfind(report_line("File not found"), 0), 0u);
+    EXPECT_EQ(host.out.substr(kPrompt.size()).rfind(report_line("File not found"), 0), 0u);
 }
 
 TEST(FailureRow, OpenFallsBackToTheFirstAccessNotDenied) {
@@ -208,7 +208,7 @@ TEST(FailureRow, FailingCloseInTheEndSequenceReportsAgain) {
     host.fail(Call::write, locked);
     host.fail(Call::close, Failure::other);
     EXPECT_EQ(run_program(host), 75) << "the status is the last error raised";
-    const std::string after = host.out.substr(prompt_output.size() + normal_line.size());
+    const std::string after = host.out.substr(kPrompt.size() + kNormalLine.size());
     EXPECT_EQ(after.rfind(report_line("Permission denied"), 0), 0u);
     EXPECT_NE(after.find(report_line("Path/File access error")), std::string::npos);
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "close 7"), 1);

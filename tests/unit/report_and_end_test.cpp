@@ -5,7 +5,7 @@
 #include "fake_host.h"
 #include "runtime/catalogue.h"
 #include "runtime/error_report.h"
-#include "test_support.h"
+#include "unit_support.h"
 
 namespace versw_test {
 namespace {
@@ -45,7 +45,7 @@ TEST(Catalogue, ErrorTextsAndTheFallback) {
     versw::Text found;
     EXPECT_FALSE(versw::find_message(0x1001, &found));
     EXPECT_TRUE(versw::find_message(0x8007, &found));
-    EXPECT_EQ(text_of(found), "Hit any key to return to system");
+    EXPECT_EQ(text_of(found), kHitAnyKey);
 }
 
 TEST(ErrorReport, ExactBytes) {
@@ -85,7 +85,7 @@ TEST(ErrorReport, FailedRedirectedReadRaisesDeviceErrorBeforeTheFile) {
     FakeHost host;
     host.stdin_fails = true;
     EXPECT_EQ(run_program(host), 57);
-    EXPECT_EQ(host.out.rfind(prompt_output + report_line("Device I/O error"), 0), 0u);
+    EXPECT_EQ(host.out.rfind(kPrompt + report_line("Device I/O error"), 0), 0u);
     EXPECT_EQ(host.log_index("open"), -1);
 }
 
@@ -109,10 +109,10 @@ TEST(EndSequence, ErrorAtTheConsoleShowsTheReturnPromptThenPutsBackTheConsole) {
     host.fail(Call::write, Failure::medium_full);
     EXPECT_EQ(run_program(host), 61);
     const std::string report = report_line("Disk full");
-    const std::string prompt = "\r\nHit any key to return to system\r\n";
-    EXPECT_EQ(host.out.rfind(prompt_output + normal_line + report, 0), 0u);
+    const std::string prompt = kLineEnd + kHitAnyKey + kLineEnd;
+    EXPECT_EQ(host.out.rfind(kPrompt + kNormalLine + report, 0), 0u);
     EXPECT_EQ(host.out.size(),
-              prompt_output.size() + normal_line.size() + report.size() + 6 + prompt.size());
+              kPrompt.size() + kNormalLine.size() + report.size() + 6 + prompt.size());
     EXPECT_EQ(host.out.substr(host.out.size() - prompt.size()), prompt);
     EXPECT_EQ(end_steps(host),
               (std::vector<std::string>{"close 7", "pause", "discard keys", "wait key",
@@ -130,7 +130,7 @@ TEST(EndSequence, NoPromptWhenEitherStreamIsRedirected) {
         host.fail(Call::write, Failure::medium_full);
         EXPECT_EQ(run_program(host), 61);
         EXPECT_FALSE(host.logged("wait key"));
-        EXPECT_EQ(host.out.find("Hit any key"), std::string::npos);
+        EXPECT_EQ(host.out.find(kHitAnyKey), std::string::npos);
     }
 }
 

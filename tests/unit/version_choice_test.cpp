@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
-#include "test_support.h"
+#include "unit_support.h"
 
 namespace versw_test {
 namespace {
@@ -20,7 +20,7 @@ TEST_P(KeyChoice, RedirectedByteChoosesVersion) {
     host.file = counting_file(100);
     EXPECT_EQ(run_program(host), 0);
     const bool low = GetParam().low_memory;
-    EXPECT_EQ(host.out, prompt_output + (low ? low_line : normal_line));
+    EXPECT_EQ(host.out, kPrompt + (low ? kLowLine : kNormalLine));
     std::vector<uint8_t> expected = counting_file(100);
     const std::vector<uint8_t> entry =
         low ? std::vector<uint8_t>(expected.begin() + 70, expected.begin() + 74)
@@ -46,7 +46,7 @@ TEST(KeyChoice, ExtendedKeysChooseNormalWhateverTheirCode) {
         host.keys = {versw::extended_key(code)};
         host.file = counting_file(10);
         EXPECT_EQ(run_program(host), 0);
-        EXPECT_EQ(host.out, prompt_output + normal_line) << int(code);
+        EXPECT_EQ(host.out, kPrompt + kNormalLine) << int(code);
     }
 }
 
@@ -60,14 +60,14 @@ TEST(KeyWait, PollsUntilAKeyStringAndIdlesBetweenEmptyPolls) {
     EXPECT_EQ(run_program(host), 0);
     EXPECT_EQ(host.polls, 3);
     EXPECT_EQ(host.idles, 2);
-    EXPECT_EQ(host.out, prompt_output + low_line);
+    EXPECT_EQ(host.out, kPrompt + kLowLine);
     EXPECT_EQ(host.keys.size(), 1u) << "a second key stays for whatever runs next";
 }
 
 TEST(KeyWait, EndOfRedirectedInputEndsBeforeTheFileIsTouched) {
     FakeHost host;
     EXPECT_EQ(run_program(host), 0);
-    EXPECT_EQ(host.out, prompt_output);
+    EXPECT_EQ(host.out, kPrompt);
     EXPECT_FALSE(host.file.has_value());
     EXPECT_EQ(host.log_index("open"), -1);
     EXPECT_EQ(host.log_index("create"), -1);
@@ -78,7 +78,7 @@ TEST(KeyWait, TerminalHangUpEndsNormally) {
     host.stdin_console = host.stdout_console = true;
     host.idle_polls_before_hang_up = 3;
     EXPECT_EQ(run_program(host), 0);
-    EXPECT_EQ(host.out, prompt_output);
+    EXPECT_EQ(host.out, kPrompt);
     EXPECT_EQ(host.log_index("open"), -1);
     EXPECT_FALSE(host.logged("wait key")) << "a normal end shows no prompt";
 }
@@ -129,7 +129,7 @@ TEST(FilePatch, ReadOnlyAccessStillReadsThenTheWriteFails) {
     host.fail(Call::open_wo, Failure::access_denied);
     host.fail(Call::write, Failure::access_denied);
     EXPECT_EQ(run_program(host), 75);
-    EXPECT_EQ(host.out.substr(0, prompt_output.size() + low_line.size()), prompt_output + low_line);
+    EXPECT_EQ(host.out.substr(0, kPrompt.size() + kLowLine.size()), kPrompt + kLowLine);
     EXPECT_NE(host.out.find(report_line("Path/File access error")), std::string::npos);
     EXPECT_EQ(*host.file, counting_file(100));
 }
