@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "../tests/support/program_texts.h"
+
 #define TEXT(s) s, sizeof(s) - 1
 
 static void put(const char* text, size_t length) {
@@ -12,19 +14,19 @@ static void put(const char* text, size_t length) {
 }
 
 int main(void) {
-    put(TEXT("Press 'L' to run the low memory version of this mod or any other key to\r\n"));
-    put(TEXT("run the normal version. The low memory version is best if you keep\r\n"));
-    put(TEXT("encountering game crashes, but it doesn't look quite as nifty.\r\n"));
+    put(TEXT(VERSW_TEXT_PROMPT_LINE_1 VERSW_TEXT_LINE_END));
+    put(TEXT(VERSW_TEXT_PROMPT_LINE_2 VERSW_TEXT_LINE_END));
+    put(TEXT(VERSW_TEXT_PROMPT_LINE_3 VERSW_TEXT_LINE_END));
     char key = 0;
     if (read(0, &key, 1) != 1) return 0;
     int fd = open("maphead.vrx", O_RDWR);
     if (fd < 0) return 1;
     unsigned char entry[4] = {8, 0, 0, 0};
     if (key == 'l' || key == 'L') {
-        put(TEXT("Running low memory version...\r\n"));
+        put(TEXT(VERSW_TEXT_LOW_RESULT VERSW_TEXT_LINE_END));
         if (pread(fd, entry, sizeof entry, 70) < 0) return 1;
     } else {
-        put(TEXT("Running normal version...\r\n"));
+        put(TEXT(VERSW_TEXT_NORMAL_RESULT VERSW_TEXT_LINE_END));
     }
     if (pwrite(fd, entry, sizeof entry, 2) != (ssize_t)sizeof entry) return 1;
     close(fd);

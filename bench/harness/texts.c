@@ -1,10 +1,11 @@
 /* The lines that tell the harness where a run stands. */
+#include "../../tests/support/program_texts.h"
 #include "bench.h"
 
 const char* const prompt_lines[3] = {
-    "Press 'L' to run the low memory version of this mod or any other key to",
-    "run the normal version. The low memory version is best if you keep",
-    "encountering game crashes, but it doesn't look quite as nifty.",
+    VERSW_TEXT_PROMPT_LINE_1,
+    VERSW_TEXT_PROMPT_LINE_2,
+    VERSW_TEXT_PROMPT_LINE_3,
 };
 
-const char* const low_result_line = "Running low memory version...";
+const char* const low_result_line = VERSW_TEXT_LOW_RESULT;

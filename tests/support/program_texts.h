@@ -10,8 +10,7 @@
     "Press 'L' to run the low memory version of this mod or any other key to"
 #define VERSW_TEXT_PROMPT_LINE_2 \
     "run the normal version. The low memory version is best if you keep"
-#define VERSW_TEXT_PROMPT_LINE_3 \
-    "encountering game crashes, but it doesn't look quite as nifty."
+#define VERSW_TEXT_PROMPT_LINE_3 "encountering game crashes, but it doesn't look quite as nifty."
 #define VERSW_TEXT_LOW_RESULT "Running low memory version..."
 #define VERSW_TEXT_NORMAL_RESULT "Running normal version..."
 #define VERSW_TEXT_HIT_ANY_KEY "Hit any key to return to system"
@@ -32,8 +31,8 @@ inline const std::string kHitAnyKey = VERSW_TEXT_HIT_ANY_KEY;
 
 // The bytes written to a redirected standard output, each line with CR LF.
 inline const std::string kLineEnd = VERSW_TEXT_LINE_END;
-inline const std::string kPrompt = kPromptLine1 + kLineEnd + kPromptLine2 + kLineEnd +
-                                   kPromptLine3 + kLineEnd;
+inline const std::string kPrompt =
+    kPromptLine1 + kLineEnd + kPromptLine2 + kLineEnd + kPromptLine3 + kLineEnd;
 inline const std::string kLowLine = kLow + kLineEnd;
 inline const std::string kNormalLine = kNormal + kLineEnd;
 #endif
