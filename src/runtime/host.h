@@ -146,8 +146,15 @@ Failure file_open(const HostPath& path, Access access, HostFile* file);
 // none) is neither truncated nor opened: the result is success, with
 // `file` set to no_handle.
 Failure file_create(const HostPath& path, HostFile* file);
+// Sets the position to `offset` bytes from the start; a position beyond
+// the end is no failure.
 Failure file_seek(HostFile file, uint32_t offset);
+// Reads up to `count` bytes at the position; `transferred` gets how many
+// arrived, fewer than asked only at the end of the file.
 Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred);
+// Writes the bytes at the position; `transferred` gets how many were
+// stored, fewer than asked without a failure when the medium took no more.
+// A count of 0 writes nothing and changes nothing.
 Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred);
 // The handle is released whatever the result; no_handle is left alone.
 Failure file_close(HostFile file);
