@@ -26,7 +26,13 @@ ScratchDir::ScratchDir() {
     Check(mkdtemp(templ) != nullptr, "mkdtemp");
     root_ = templ;
     work_ = root_ + "/work";
-    Check(mkdir(work_.c_str(), 0755) == 0, "mkdir " + work_);
+    // No destructor runs for a constructor that throws: the root goes first.
+    if (mkdir(work_.c_str(), 0755) != 0) {
+        const int error = errno;
+        rmdir(root_.c_str());
+        errno = error;
+        Check(false, "mkdir " + work_);
+    }
 }
 
 ScratchDir::~ScratchDir() {
