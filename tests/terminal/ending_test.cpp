@@ -55,7 +55,7 @@ TEST_F(EndingTest, MouseAndFocusReportsDoNotAnswerTheReturnPrompt) {
     ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
     terminal.Pump(200);

@@ -37,7 +37,7 @@ TEST_P(CursorBlinkTest, BlinkingIsAsBeforeTheRun) {
     Launch launch = InScratch();
     launch.term = c.term;
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     ASSERT_FALSE(terminal.CursorVisible());
     if (c.signal_number == 0) {
         terminal.TypeChar('x');
@@ -91,7 +91,7 @@ TEST_P(AltPrefixTest, SendsEscBeforeAltKeysForTheRunOnly) {
     terminal.ReportMode(1036, c.meta_state);
     terminal.ReportMode(1039, c.alt_state);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     const std::string at_prompt = terminal.Written();
     if (c.signal_number == 0) {
         terminal.TypeChar('l', VTERM_MOD_ALT);
@@ -158,7 +158,7 @@ TEST_F(ModesTest, ATerminalThatDoesNotAnswerKeepsItsAltKeys) {
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::drop);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3, 3000));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, 3000));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.Written().find("\x1b[?1036h"), std::string::npos);

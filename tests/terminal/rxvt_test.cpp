@@ -29,7 +29,7 @@ TEST_P(RxvtEndingKeyTest, EndsTheWaitWithTheNormalVersion) {
     Launch launch = InScratch();
     launch.term = kRxvt;
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.TypeBytes(GetParam().bytes);
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
@@ -50,7 +50,7 @@ TEST_F(RxvtTest, KeysWithoutACodeAreDiscardedWhole) {
     Launch launch = InScratch();
     launch.term = kRxvt;
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     const RxvtKey discarded[] = {
         {"CtrlUp", "\x1bOa"},           {"CtrlDown", "\x1bOb"},      {"CtrlInsert", "\x1b[2^"},
         {"CtrlDelete", "\x1b[3^"},      {"CtrlShiftF3", "\x1b[25^"}, {"CtrlShiftF11", "\x1b[23@"},
