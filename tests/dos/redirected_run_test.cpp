@@ -107,12 +107,7 @@ void PrintTo(const ClosedHandleCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ClosedHandle : public testing::TestWithParam<ClosedHandleCase> {
-  protected:
-    void SetUp() override {
-        if (!DosboxSession::available()) GTEST_SKIP() << "dosbox is not installed";
-    }
-};
+class ClosedHandle : public DosboxTestWithCases<ClosedHandleCase> {};
 
 TEST_P(ClosedHandle, IsTakenUpBeforeTheFileIsOpened) {
     const ClosedHandleCase& c = GetParam();

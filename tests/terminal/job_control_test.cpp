@@ -15,7 +15,7 @@ bool InKeyMode(const PtyTerminal& terminal) {
 
 // After a continue: the run's terminal again, and the key's line goes below the last line
 // on the screen as it now is.
-void ExpectAKeyStillChooses(PtyTerminal& terminal, const std::string& last_line = kLine3) {
+void ExpectAKeyStillChooses(PtyTerminal& terminal, const std::string& last_line = kPromptLine3) {
     ASSERT_TRUE(terminal.WaitUntil([&] { return !terminal.CursorVisible(); }, 5000));
     EXPECT_TRUE(InKeyMode(terminal));
     terminal.TypeChar('l');
@@ -40,7 +40,7 @@ TEST_P(StopTest, GivesTheTerminalBackAndTakesItUpAgainAfterTheContinue) {
     Launch launch = InScratch();
     launch.job = Job::foreground;
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     ASSERT_FALSE(terminal.CursorVisible());
 
     terminal.Kill(GetParam());
@@ -81,8 +81,8 @@ TEST_F(JobControlTest, ABackgroundStartWaitsForTheForeground) {
     EXPECT_EQ(terminal.Row(3), "");
 
     terminal.Foreground();
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
-    EXPECT_EQ(terminal.Row(3), kLine1);
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    EXPECT_EQ(terminal.Row(3), kPromptLine1);
     ExpectAKeyStillChooses(terminal);
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }
@@ -95,7 +95,7 @@ TEST_F(JobControlTest, AContinueAfterSigstopTakesTheTerminalUpAgain) {
     Launch launch = InScratch();
     launch.job = Job::foreground;
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
 
     terminal.Kill(SIGSTOP);
     ASSERT_EQ(terminal.WaitStopped(), SIGSTOP);
@@ -114,7 +114,7 @@ TEST_P(PassingSignalTest, LeavesTheKeyWaitAsItWas) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.Kill(GetParam());
     terminal.Pump(200);
     ASSERT_TRUE(terminal.Running());

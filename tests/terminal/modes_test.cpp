@@ -135,7 +135,7 @@ TEST_F(ModesTest, AltModesGoBackAtAStopAndComeAgainAtTheContinue) {
     Launch launch = InScratch();
     launch.job = Job::foreground;
     terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.Kill(SIGTSTP);
     ASSERT_EQ(terminal.WaitStopped(), SIGTSTP);
     for (const char* reset : {"\x1b[?1036l", "\x1b[?1039l"}) {

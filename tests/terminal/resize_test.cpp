@@ -28,7 +28,7 @@ TEST_P(ResizeTest, TheResultLineFollowsThePromptOnTheScreenAsItNowIs) {
     FillRows(terminal, c.start_row - 1);
     terminal.PlaceCursor(c.start_row, 1);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
 
     terminal.Resize(c.rows_after, c.columns_after);
     terminal.Pump(300);
@@ -39,10 +39,10 @@ TEST_P(ResizeTest, TheResultLineFollowsThePromptOnTheScreenAsItNowIs) {
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
 
-    const int prompt_row = RowOf(terminal, kLine1);
+    const int prompt_row = RowOf(terminal, kPromptLine1);
     ASSERT_NE(prompt_row, 0) << terminal.Screen();
-    EXPECT_EQ(terminal.Row(prompt_row + 1), kLine2) << terminal.Screen();
-    EXPECT_EQ(terminal.Row(prompt_row + 2), kLine3) << terminal.Screen();
+    EXPECT_EQ(terminal.Row(prompt_row + 1), kPromptLine2) << terminal.Screen();
+    EXPECT_EQ(terminal.Row(prompt_row + 2), kPromptLine3) << terminal.Screen();
     EXPECT_EQ(terminal.Row(prompt_row + 3), kLow) << terminal.Screen();
     EXPECT_LT(prompt_row + 3, c.rows_after);
     EXPECT_EQ(terminal.Row(c.rows_after), "bottom");
