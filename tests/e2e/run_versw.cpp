@@ -28,9 +28,8 @@ std::string ReadAll(int fd) {
     while ((got = read(fd, buffer, sizeof buffer)) != 0) {
         if (got > 0) {
             bytes.append(buffer, static_cast<size_t>(got));
-        } else if (errno != EINTR) {
-            perror("read");
-            abort();
+        } else {
+            Check(errno == EINTR, "read");
         }
     }
     return bytes;
