@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char kReturnPrompt[] = "Hit any key to return to system";
-
 struct Outcome {
     bool ended = false;
     std::string screen;
@@ -48,7 +46,7 @@ bool shell_waits(FreeDosMachine& m, const std::string& prompt) {
 // prompt waits (it first passes over keys typed within 100 ms).
 void answer_return_prompt(FreeDosMachine& m, const std::string& answer) {
     m.key("l");
-    if (m.wait_until([&] { return m.screen_shows(kReturnPrompt); }, kCaseSeconds)) {
+    if (m.wait_until([&] { return m.screen_shows(kHitAnyKey); }, kCaseSeconds)) {
         pause_ms(500);
         m.key(answer);
     }
@@ -135,7 +133,7 @@ void expect_no_trace_of_the_break(const std::string& screen) {
 TEST_F(FreeDosReturnPrompt, AKeyAnswersItAndTheBatchGoesOn) {
     const Outcome& outcome = outcomes_["KEY"];
     ASSERT_TRUE(outcome.ended) << outcome.screen;
-    EXPECT_NE(outcome.screen.find(kReturnPrompt), std::string::npos) << outcome.screen;
+    EXPECT_NE(outcome.screen.find(kHitAnyKey), std::string::npos) << outcome.screen;
     EXPECT_EQ(machine_->errorlevel("KEY.EL"), 75);
 }
 
@@ -151,7 +149,7 @@ TEST_F(FreeDosReturnPrompt, NoneWithInputRedirected) {
     ASSERT_TRUE(outcome.ended) << outcome.screen;
     EXPECT_NE(outcome.screen.find("Path/File access error in module VERSW"), std::string::npos)
         << outcome.screen;
-    EXPECT_EQ(outcome.screen.find(kReturnPrompt), std::string::npos) << outcome.screen;
+    EXPECT_EQ(outcome.screen.find(kHitAnyKey), std::string::npos) << outcome.screen;
     EXPECT_EQ(machine_->errorlevel("REDIR.EL"), 75);
 }
 
