@@ -1,5 +1,5 @@
 // The DOS host's translation of BIOS key words into key strings.
-#include "runtime/dos/bios_keys.h"
+#include "runtime/pc/bios_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ void PrintTo(const KeyCase& c, std::ostream* out) {
 class BiosKey : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(BiosKey, GivesItsKeyString) {
-    EXPECT_EQ(bytes_of(versw::dos::key_string_of(GetParam().word)), GetParam().key);
+    EXPECT_EQ(bytes_of(versw::pc::key_string_of(GetParam().word)), GetParam().key);
 }
 
 const KeyCase kCases[] = {

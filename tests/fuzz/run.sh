@@ -16,7 +16,7 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     "$src/runtime/posix/key_decoder.cpp" \
     "$src/runtime/posix/key_table.cpp" \
     "$src/runtime/posix/rxvt_keys.cpp" \
-    "$src/runtime/posix/cp437.cpp" \
+    "$src/runtime/pc/cp437.cpp" \
     "$src/runtime/extended_keys.cpp" \
     -ltermkey -lunibilium \
     -o "$work/key_decoder_fuzz"

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "runtime/posix/cp437.h"
+#include "runtime/pc/cp437.h"
 
 namespace {
 
-using namespace versw::posix;
+using namespace versw::pc;
 
 std::string Utf8Of(uint8_t code) {
     uint8_t bytes[3];

@@ -2,12 +2,12 @@
 // functions where the BIOS has them; break checking through DOS. While keys
 // are awaited, no DOS call reads the console but the one that takes the ^C
 // of a Ctrl+Break already passed over, so none can take a waiting Ctrl+C.
-#include "bios_keys.h"
 #include "dos_system.h"
 #include "far_memory.h"
 #include "function_numbers.h"
 #include "int_call.h"
 #include "runtime/host.h"
+#include "runtime/pc/bios_keys.h"
 
 namespace versw {
 namespace dos {
@@ -56,7 +56,7 @@ void forget_break() {
 
 uint16_t take_key() {
     const uint16_t word = keyboard_call(keyboard.read_function);
-    if (word == ctrl_break_word) {
+    if (word == pc::ctrl_break_word) {
         const uint8_t flag = far_byte(bios_data_segment, bda_break_flag);
         far_store_byte(bios_data_segment, bda_break_flag,
                        static_cast<uint8_t>(flag & ~break_pressed_bit));
@@ -108,8 +108,8 @@ KeyPoll keyboard_poll(KeyString* key) {
     for (;;) {
         if (!key_waiting()) return KeyPoll::none;
         const uint16_t word = take_key();
-        if (word == ctrl_break_word) continue;
-        *key = key_string_of(word);
+        if (word == pc::ctrl_break_word) continue;
+        *key = pc::key_string_of(word);
         return KeyPoll::key;
     }
 }

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "runtime/extended_keys.h"
-#include "runtime/posix/cp437.h"
+#include "runtime/pc/cp437.h"
 
 namespace versw {
 namespace posix {
@@ -103,7 +103,7 @@ KeyString extended_or_empty(uint8_t code) {
 KeyString plain_character(long code_point) {
     if (code_point > 0 && code_point < 0x80) return char_key(static_cast<uint8_t>(code_point));
     uint8_t code = 0;
-    if (code_point > 0 && cp437_from_unicode(static_cast<uint32_t>(code_point), &code)) {
+    if (code_point > 0 && pc::cp437_from_unicode(static_cast<uint32_t>(code_point), &code)) {
         return char_key(code);
     }
     return empty_key();

@@ -12,8 +12,8 @@
 
 #include "runtime/console.h"
 #include "runtime/host.h"
+#include "runtime/pc/cp437.h"
 #include "runtime/posix/alt_prefix.h"
-#include "runtime/posix/cp437.h"
 #include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
@@ -287,7 +287,7 @@ void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t 
     screen.cursor_row = row;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t encoded[3];
-        out.bytes(encoded, posix::cp437_to_utf8(bytes[i], encoded));
+        out.bytes(encoded, pc::cp437_to_utf8(bytes[i], encoded));
     }
     out.flush();
 }

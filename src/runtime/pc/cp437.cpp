@@ -1,7 +1,7 @@
-#include "runtime/posix/cp437.h"
+#include "runtime/pc/cp437.h"
 
 namespace versw {
-namespace posix {
+namespace pc {
 namespace {
 
 // 0 shows as a blank; 1 to 31 as the PC's symbols.
@@ -64,5 +64,5 @@ size_t cp437_to_utf8(uint8_t code, uint8_t* out) {
     return 3;
 }
 
-}  // namespace posix
+}  // namespace pc
 }  // namespace versw

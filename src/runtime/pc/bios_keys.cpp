@@ -3,7 +3,7 @@
 #include "../extended_keys.h"
 
 namespace versw {
-namespace dos {
+namespace pc {
 namespace {
 
 constexpr uint8_t grey_key_prefix = 0xE0;
@@ -24,5 +24,5 @@ KeyString key_string_of(uint16_t word) {
     return is_listed_extended_code(scan) ? extended_key(scan) : empty_key();
 }
 
-}  // namespace dos
+}  // namespace pc
 }  // namespace versw
