@@ -1,0 +1,9 @@
+// Where Windows starts the program: there is no C run-time library, so the
+// console events are guarded first and the start sequence does the rest.
+#include "console_guard.h"
+#include "runtime/program_end.h"
+
+extern "C" [[noreturn]] void versw_windows_entry() {
+    versw::windows::guard_console_events();
+    versw::start_sequence();
+}

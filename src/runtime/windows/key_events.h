@@ -1,0 +1,30 @@
+// Key events of the Windows console (the fields of a KEY_EVENT_RECORD) as
+// the key strings of poll key, the way the PC BIOS gives the same keys.
+// Plain numbers, so that the translation builds and is tested anywhere.
+#ifndef VERSW_RUNTIME_WINDOWS_KEY_EVENTS_H
+#define VERSW_RUNTIME_WINDOWS_KEY_EVENTS_H
+
+#include <stdint.h>
+
+#include "byte_string.h"
+
+namespace versw {
+namespace windows {
+
+struct KeyEvent {
+    bool key_down;
+    uint16_t virtual_key;
+    uint16_t scan_code;
+    uint16_t character;  // UTF-16, 0 when the key types none
+    uint32_t control_state;
+};
+
+// False when the event is no key press at all (a key released, a modifier
+// key alone, Ctrl+Break): poll key passes over it. Else `key` gets the key
+// string, empty for a key that is discarded.
+bool key_string_of_event(const KeyEvent& event, KeyString* key);
+
+}  // namespace windows
+}  // namespace versw
+
+#endif

@@ -1,0 +1,101 @@
+#include "win32_errors.h"
+
+#include <stddef.h>
+
+namespace versw {
+namespace windows {
+namespace {
+
+struct Row {
+    uint32_t code;
+    Failure kind;
+};
+
+// The same in every call: conflicts with other processes and failures of
+// the device itself.
+constexpr Row device_rows[] = {
+    {32, Failure::lock_conflict},     // ERROR_SHARING_VIOLATION
+    {33, Failure::lock_conflict},     // ERROR_LOCK_VIOLATION
+    {19, Failure::write_protected},   // ERROR_WRITE_PROTECT
+    {15, Failure::drive_missing},     // ERROR_INVALID_DRIVE
+    {20, Failure::drive_missing},     // ERROR_BAD_UNIT
+    {55, Failure::drive_missing},     // ERROR_DEV_NOT_EXIST
+    {21, Failure::not_ready},         // ERROR_NOT_READY
+    {1112, Failure::not_ready},       // ERROR_NO_MEDIA_IN_DRIVE
+    {26, Failure::unknown_medium},    // ERROR_NOT_DOS_DISK
+    {34, Failure::unknown_medium},    // ERROR_WRONG_DISK
+    {1785, Failure::unknown_medium},  // ERROR_UNRECOGNIZED_MEDIA
+    {29, Failure::write_fault},       // ERROR_WRITE_FAULT
+    {22, Failure::device_error},      // ERROR_BAD_COMMAND
+    {23, Failure::device_error},      // ERROR_CRC
+    {25, Failure::device_error},      // ERROR_SEEK
+    {27, Failure::device_error},      // ERROR_SECTOR_NOT_FOUND
+    {30, Failure::device_error},      // ERROR_READ_FAULT
+    {31, Failure::device_error},      // ERROR_GEN_FAILURE
+    {1117, Failure::device_error},    // ERROR_IO_DEVICE
+    {1127, Failure::device_error},    // ERROR_DISK_OPERATION_FAILED
+};
+
+// A refused open falls back to the next access mode.
+constexpr Row open_rows[] = {
+    {2, Failure::not_found},         // ERROR_FILE_NOT_FOUND
+    {3, Failure::path_not_found},    // ERROR_PATH_NOT_FOUND
+    {161, Failure::path_not_found},  // ERROR_BAD_PATHNAME
+    {267, Failure::path_not_found},  // ERROR_DIRECTORY
+    {5, Failure::access_denied},     // ERROR_ACCESS_DENIED
+};
+
+// No room on the medium for the new entry is a full directory, as the
+// quota is; a missing file at create means its directory is gone.
+constexpr Row create_rows[] = {
+    {2, Failure::path_not_found},     // ERROR_FILE_NOT_FOUND
+    {3, Failure::path_not_found},     // ERROR_PATH_NOT_FOUND
+    {161, Failure::path_not_found},   // ERROR_BAD_PATHNAME
+    {267, Failure::path_not_found},   // ERROR_DIRECTORY
+    {82, Failure::directory_full},    // ERROR_CANNOT_MAKE
+    {112, Failure::directory_full},   // ERROR_DISK_FULL
+    {39, Failure::directory_full},    // ERROR_HANDLE_DISK_FULL
+    {1295, Failure::directory_full},  // ERROR_DISK_QUOTA_EXCEEDED
+};
+
+constexpr Row write_rows[] = {
+    {112, Failure::medium_full},   // ERROR_DISK_FULL
+    {39, Failure::medium_full},    // ERROR_HANDLE_DISK_FULL
+    {1295, Failure::medium_full},  // ERROR_DISK_QUOTA_EXCEEDED
+    {223, Failure::medium_full},   // ERROR_FILE_TOO_LARGE
+};
+
+template <size_t N>
+bool find(const Row (&rows)[N], uint32_t code, Failure* kind) {
+    for (const Row& row : rows) {
+        if (row.code == code) {
+            *kind = row.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Failure failure_from_error(uint32_t code, FileCall call) {
+    Failure kind = Failure::other;
+    if (find(device_rows, code, &kind)) return kind;
+    switch (call) {
+        case FileCall::open:
+            find(open_rows, code, &kind);
+            break;
+        case FileCall::create:
+            find(create_rows, code, &kind);
+            break;
+        case FileCall::write:
+            find(write_rows, code, &kind);
+            break;
+        default:
+            break;
+    }
+    return kind;
+}
+
+}  // namespace windows
+}  // namespace versw

@@ -1,0 +1,27 @@
+// The one place where the Windows host's error codes (GetLastError) become
+// Failure kinds. Plain numbers, so that the table builds and is tested on
+// any machine.
+#ifndef VERSW_RUNTIME_WINDOWS_WIN32_ERRORS_H
+#define VERSW_RUNTIME_WINDOWS_WIN32_ERRORS_H
+
+#include <stdint.h>
+
+#include "runtime/failure.h"
+
+namespace versw {
+namespace windows {
+
+// Codes that the host itself looks at.
+constexpr uint32_t error_file_exists = 80;   // ERROR_FILE_EXISTS
+constexpr uint32_t error_broken_pipe = 109;  // ERROR_BROKEN_PIPE
+constexpr uint32_t error_handle_eof = 38;    // ERROR_HANDLE_EOF
+
+// The call that failed: some codes mean different things in each.
+enum class FileCall : uint8_t { open, create, seek, read, write, close };
+
+Failure failure_from_error(uint32_t code, FileCall call);
+
+}  // namespace windows
+}  // namespace versw
+
+#endif

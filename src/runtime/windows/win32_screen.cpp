@@ -1,0 +1,113 @@
+// The screen of the Windows host: the visible window of the console screen
+// buffer, written cell by cell through the console API in light grey on
+// black, scrolled with ScrollConsoleScreenBufferW.
+#include <windows.h>
+
+#include "console_guard.h"
+#include "runtime/host.h"
+#include "runtime/pc/cp437.h"
+
+namespace versw {
+namespace host {
+namespace {
+
+constexpr WORD normal_attribute = 0x07;
+constexpr uint16_t cells_per_call = 128;
+
+struct Screen {
+    HANDLE output;
+    SMALL_RECT window;  // as found at the start
+    CONSOLE_CURSOR_INFO start_cursor;
+};
+Screen screen;
+
+SHORT buffer_row(uint16_t row) {
+    return static_cast<SHORT>(screen.window.Top + row - 1);
+}
+SHORT buffer_column(uint16_t column) {
+    return static_cast<SHORT>(screen.window.Left + column - 1);
+}
+
+void blank_row(SHORT row) {
+    const SHORT width = static_cast<SHORT>(screen.window.Right - screen.window.Left + 1);
+    const COORD start{screen.window.Left, row};
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(screen.output, L' ', static_cast<DWORD>(width), start, &done);
+    FillConsoleOutputAttribute(screen.output, normal_attribute, static_cast<DWORD>(width), start,
+                               &done);
+}
+
+}  // namespace
+
+bool screen_start(bool input_redirected, ScreenStart* found) {
+    static_cast<void>(input_redirected);
+    screen.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen.output, &info)) return false;
+    if (!GetConsoleCursorInfo(screen.output, &screen.start_cursor)) return false;
+    screen.window = info.srWindow;
+    const int width = screen.window.Right - screen.window.Left + 1;
+    const int height = screen.window.Bottom - screen.window.Top + 1;
+    if (width < 1 || height < 2) return false;
+    found->width = static_cast<uint16_t>(width);
+    found->height = static_cast<uint16_t>(height);
+    const int row = info.dwCursorPosition.Y - screen.window.Top + 1;
+    const int column = info.dwCursorPosition.X - screen.window.Left + 1;
+    found->cursor_row = static_cast<uint16_t>(row < 1 ? 1 : row);
+    found->cursor_column = static_cast<uint16_t>(column < 1 ? 1 : column);
+    return true;
+}
+
+void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count) {
+    CHAR_INFO cells[cells_per_call];
+    while (count > 0) {
+        const uint16_t run = count < cells_per_call ? count : cells_per_call;
+        for (uint16_t i = 0; i < run; ++i) {
+            cells[i].Char.UnicodeChar = static_cast<WCHAR>(pc::cp437_to_unicode(bytes[i]));
+            cells[i].Attributes = normal_attribute;
+        }
+        SMALL_RECT area{buffer_column(column), buffer_row(row),
+                        static_cast<SHORT>(buffer_column(column) + run - 1), buffer_row(row)};
+        WriteConsoleOutputW(screen.output, cells, COORD{static_cast<SHORT>(run), 1}, COORD{0, 0},
+                            &area);
+        bytes += run;
+        column = static_cast<uint16_t>(column + run);
+        count = static_cast<uint16_t>(count - run);
+    }
+}
+
+// Rows 2 to H-1 move up into rows 1 to H-2; row H-1 comes in blank; the
+// clipping rectangle keeps row H out of reach.
+void screen_scroll_up() {
+    const SHORT top = screen.window.Top;
+    const SHORT last = static_cast<SHORT>(screen.window.Bottom - 1);
+    if (last == top) {
+        blank_row(top);
+        return;
+    }
+    const SMALL_RECT moved{screen.window.Left, static_cast<SHORT>(top + 1), screen.window.Right,
+                           last};
+    const SMALL_RECT clip{screen.window.Left, top, screen.window.Right, last};
+    CHAR_INFO fill;
+    fill.Char.UnicodeChar = L' ';
+    fill.Attributes = normal_attribute;
+    ScrollConsoleScreenBufferW(screen.output, &moved, &clip, COORD{screen.window.Left, top}, &fill);
+}
+
+void screen_hide_cursor() {
+    windows::keep_cursor(screen.output, screen.start_cursor);
+    CONSOLE_CURSOR_INFO hidden = screen.start_cursor;
+    hidden.bVisible = FALSE;
+    SetConsoleCursorInfo(screen.output, &hidden);
+}
+
+void screen_flush() {}
+
+void screen_end(bool touched, uint16_t row, uint16_t column) {
+    if (!touched) return;
+    SetConsoleCursorPosition(screen.output, COORD{buffer_column(column), buffer_row(row)});
+    windows::put_back_cursor();
+}
+
+}  // namespace host
+}  // namespace versw
