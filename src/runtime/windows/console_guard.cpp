@@ -23,8 +23,29 @@ bool take(bool* flag) {
     return __atomic_exchange_n(flag, false, __ATOMIC_ACQ_REL);
 }
 
+// With processed input off, a console gives Ctrl+C as a key. One that
+// comes as an event all the same (Wine's console on a terminal sends it so)
+// is put into the input as that key, while the keyboard is the program's.
+void type_ctrl_c() {
+    if (!__atomic_load_n(&kept.input_kept, __ATOMIC_ACQUIRE)) return;
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = 'C';
+    record.Event.KeyEvent.wVirtualScanCode = 0x2E;
+    record.Event.KeyEvent.uChar.UnicodeChar = 0x03;
+    record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+    DWORD written = 0;
+    WriteConsoleInputW(kept.input, &record, 1, &written);
+}
+
 BOOL WINAPI on_console_event(DWORD event) {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+    if (event == CTRL_C_EVENT) {
+        type_ctrl_c();
+        return TRUE;
+    }
+    if (event == CTRL_BREAK_EVENT) return TRUE;
     put_back_cursor();
     put_back_input_mode();
     ExitProcess(closed_console_status);
