@@ -83,6 +83,7 @@ struct bench_config {
     const char* script;   /* bench/patch.sh */
     const char* stripped; /* a stripped copy of versw */
     const char* com;      /* VERSW.COM, may be missing */
+    const char* exe;      /* versw.exe, may be missing */
     const char* root;     /* scratch directory, removed at the end */
     int short_mode;
     int key_fd;  /* a file holding "l" */

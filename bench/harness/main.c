@@ -13,7 +13,7 @@
 
 static const char usage[] =
     "usage: harness --versw PATH --floor PATH --script PATH [--stripped PATH] [--com PATH]\n"
-    "               [--tmp DIR] [--short]\n";
+    "               [--exe PATH] [--tmp DIR] [--short]\n";
 
 static int parse_options(int argc, char** argv, struct bench_config* c, const char** tmp) {
     for (int i = 1; i < argc; i++) {
@@ -29,6 +29,7 @@ static int parse_options(int argc, char** argv, struct bench_config* c, const ch
         if (strcmp(option, "--script") == 0) slot = &c->script;
         if (strcmp(option, "--stripped") == 0) slot = &c->stripped;
         if (strcmp(option, "--com") == 0) slot = &c->com;
+        if (strcmp(option, "--exe") == 0) slot = &c->exe;
         if (strcmp(option, "--tmp") == 0) slot = tmp;
         if (!slot || !value) return -1;
         *slot = value;

@@ -13,4 +13,11 @@ void measure_sizes(const struct bench_config* c) {
         table_row("VERSW.COM", fmt_kib_size(com_size), "<= 6 KiB",
                   judge_at_most((double)com_size, 6 * 1024));
     }
+    long long exe_size = c->exe ? file_size(c->exe) : -1;
+    if (exe_size < 0) {
+        table_row("versw.exe", "not built", "<= 64 KiB", MARK_NA);
+    } else {
+        table_row("versw.exe", fmt_kib_size(exe_size), "<= 64 KiB",
+                  judge_at_most((double)exe_size, 64 * 1024));
+    }
 }
