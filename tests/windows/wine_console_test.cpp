@@ -165,6 +165,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineConsoleKeys, testing::ValuesIn(kKeys),
                              return std::string(param_info.param.name);
                          });
 
+TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
+    PutFile();
+    PtyTerminal terminal(25, 80);
+    LayOut(terminal);
+    Launch launch = InScratch();
+    launch.typed_ahead = "l";
+    terminal.Start(launch);
+
+    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Row(4), kLow);
+    ExpectLeftAsFound(terminal);
+}
+
 TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
     ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
