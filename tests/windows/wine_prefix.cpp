@@ -35,10 +35,13 @@ class WinePrefixEnvironment : public testing::Environment {
         Run(Quoted(VERSW_WINE64) + " wineboot -i >/dev/null 2>&1 </dev/null");
         Run(Quoted(VERSW_WINESERVER) + " -w");
         // One server for every run, without the capability that lets root
-        // write any file; it stays until the end.
-        Run("setpriv --inh-caps=-dac_override,-dac_read_search "
-            "--bounding-set=-dac_override,-dac_read_search " +
-            Quoted(VERSW_WINESERVER) + " -p");
+        // write any file (Wine's server opens the files); it stays until
+        // the end.
+        const std::string without_dac_override =
+            geteuid() == 0 ? "setpriv --inh-caps=-dac_override,-dac_read_search "
+                             "--bounding-set=-dac_override,-dac_read_search "
+                           : "";
+        Run(without_dac_override + Quoted(VERSW_WINESERVER) + " -p");
     }
     void TearDown() override {
         system((Quoted(VERSW_WINESERVER) + " -k").c_str());
