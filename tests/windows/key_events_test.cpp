@@ -127,6 +127,12 @@ const EventCase kCases[] = {
     {"AltKeypadDigitNumLockOff", Down(0x22, 0x51, 0, kLeftAlt), std::nullopt},
     {"AltReleasedAfterKeypad253", Up(Down(0x12, 0x38, 0xB2)), "\xFD"},
     {"AltReleasedPlain", Up(Down(0x12, 0x38, 0)), std::nullopt},
+    // The key's place, as the BIOS tells it by the scan code: Alt with the
+    // key left of S is Alt+A on a US keyboard, whatever its label.
+    {"AltWithTheKeyLeftOfS", Down('Q', 0x1E, 'q', kLeftAlt), Extended(0x1E)},
+    // Without a scan code, only the character counts.
+    {"CharacterWithoutScanCode", Down(0, 0, 'l'), "l"},
+    {"FunctionKeyWithoutScanCode", Down(0x70, 0, 0), ""},
 };
 
 class KeyEventTranslation : public testing::TestWithParam<EventCase> {};

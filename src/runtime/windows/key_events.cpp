@@ -16,47 +16,57 @@ constexpr uint32_t left_ctrl_pressed = 0x0008;
 constexpr uint32_t shift_pressed = 0x0010;
 constexpr uint32_t enhanced_key = 0x0100;
 
-// Virtual-key codes.
-constexpr uint16_t vk_cancel = 0x03;  // Ctrl+Break
-constexpr uint16_t vk_back = 0x08;
-constexpr uint16_t vk_tab = 0x09;
-constexpr uint16_t vk_return = 0x0D;
+// Virtual-key codes of the keys that are no key press of their own:
+// Ctrl+Break, Shift, Ctrl, Alt, Pause, Caps Lock, the Windows keys, Num
+// Lock, Scroll Lock, and Shift, Ctrl and Alt as their left and right twins.
+constexpr uint16_t pass_over_keys[] = {0x03, 0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C,
+                                       0x90, 0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
 constexpr uint16_t vk_menu = 0x12;  // Alt
-constexpr uint16_t vk_space = 0x20;
-constexpr uint16_t vk_snapshot = 0x2C;  // Print Screen
-constexpr uint16_t vk_f1 = 0x70;
-constexpr uint16_t vk_oem_plus = 0xBB;
-constexpr uint16_t vk_oem_minus = 0xBD;
 
-// Keys that are no key press of their own: Shift, Ctrl, Alt (also as
-// their left and right twins), Pause, Caps Lock, the Windows keys, Num Lock
-// and Scroll Lock.
-constexpr uint16_t pass_over_keys[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C, 0x90,
-                                       0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, vk_cancel};
+// Scan codes of the PC keyboard.
+constexpr uint8_t scan_escape = 0x01;
+constexpr uint8_t scan_1 = 0x02;
+constexpr uint8_t scan_2 = 0x03;
+constexpr uint8_t scan_6 = 0x07;
+constexpr uint8_t scan_equals = 0x0D;
+constexpr uint8_t scan_minus = 0x0C;
+constexpr uint8_t scan_backspace = 0x0E;
+constexpr uint8_t scan_tab = 0x0F;
+constexpr uint8_t scan_enter = 0x1C;
+constexpr uint8_t scan_print_screen = 0x37;  // with the enhanced-key flag
+constexpr uint8_t scan_space = 0x39;
+constexpr uint8_t scan_f1 = 0x3B;
+constexpr uint8_t scan_f10 = 0x44;
+constexpr uint8_t scan_f11 = 0x57;
+constexpr uint8_t scan_f12 = 0x58;
+// Alt+1 to Alt+= come as 78h to 83h.
+constexpr uint8_t alt_number_offset = 0x76;
 
-// The cursor and editing keys in CursorKey order.
-constexpr uint16_t cursor_keys[] = {0x24, 0x26, 0x21, 0x25, 0x27, 0x23, 0x28, 0x22, 0x2D, 0x2E};
+// The cursor and editing keys, on the keypad and grey, in CursorKey order.
+constexpr uint8_t cursor_scans[] = {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53};
+// The keypad's own keys besides: minus, 5 and plus.
+constexpr uint8_t keypad_other_scans[] = {0x4A, 0x4C, 0x4E};
 
 // Keys whose BIOS word Windows gives no character for, or another one.
 struct SpecialWord {
-    uint16_t virtual_key;
+    uint8_t scan;
     Modifier modifier;
     uint16_t word;
 };
 constexpr SpecialWord special_words[] = {
-    {vk_tab, Modifier::shift, code_shift_tab << 8},
-    {'2', Modifier::ctrl, code_ctrl_2 << 8},
-    {'6', Modifier::ctrl, 0x071E},
-    {vk_oem_minus, Modifier::ctrl, 0x0C1F},
-    {vk_back, Modifier::ctrl, 0x0E7F},
-    {vk_return, Modifier::ctrl, 0x1C0A},
-    {vk_snapshot, Modifier::ctrl, code_ctrl_print_screen << 8},
-    // Alt with Tab, Esc, Backspace and Enter: BIOS words that poll key
-    // discards.
-    {vk_tab, Modifier::alt, 0xA500},
-    {0x1B, Modifier::alt, 0x0100},
-    {vk_back, Modifier::alt, 0x0E00},
-    {vk_return, Modifier::alt, 0x1C00},
+    {scan_tab, Modifier::shift, code_shift_tab << 8},
+    {scan_2, Modifier::ctrl, code_ctrl_2 << 8},
+    {scan_6, Modifier::ctrl, 0x071E},
+    {scan_minus, Modifier::ctrl, 0x0C1F},
+    {scan_backspace, Modifier::ctrl, 0x0E7F},
+    {scan_enter, Modifier::ctrl, 0x1C0A},
+    {scan_print_screen, Modifier::ctrl, code_ctrl_print_screen << 8},
+    // Alt with Tab, Esc, Backspace, Enter and Space.
+    {scan_tab, Modifier::alt, 0xA500},
+    {scan_escape, Modifier::alt, 0x0100},
+    {scan_backspace, Modifier::alt, 0x0E00},
+    {scan_enter, Modifier::alt, 0x1C00},
+    {scan_space, Modifier::alt, 0x3920},
 };
 
 constexpr uint8_t grey_key_prefix = 0xE0;
@@ -92,56 +102,59 @@ uint16_t character_word(uint16_t character) {
     return pc::cp437_from_unicode(character, &code) ? code : 0;
 }
 
-// The ASCII of a letter or number key, minus or equals, from its virtual key.
-uint8_t alt_key_ascii(uint16_t virtual_key) {
-    if ((virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9')) {
-        return static_cast<uint8_t>(virtual_key);
-    }
-    if (virtual_key == vk_oem_minus) return '-';
-    if (virtual_key == vk_oem_plus) return '=';
+uint8_t function_key_number(uint8_t scan) {
+    if (scan >= scan_f1 && scan <= scan_f10) return static_cast<uint8_t>(scan - scan_f1 + 1);
+    if (scan == scan_f11) return 11;
+    if (scan == scan_f12) return 12;
     return 0;
 }
 
-bool is_numeric_keypad(const KeyEvent& event) {
-    const bool numbers = event.virtual_key >= 0x60 && event.virtual_key <= 0x69;
-    const bool unlocked =
-        index_of(cursor_keys, event.virtual_key) >= 0 && (event.control_state & enhanced_key) == 0;
-    return numbers || unlocked || event.virtual_key == 0x0C;  // 0Ch: keypad 5
+// Alt with a key of the typing area: its scan code, the number row moved up
+// to its own codes; poll key keeps the letters, the digits, minus and
+// equals, and discards the rest.
+uint16_t alt_typing_word(uint8_t scan) {
+    if (scan >= scan_1 && scan <= scan_equals) {
+        return static_cast<uint16_t>((scan + alt_number_offset) << 8);
+    }
+    return scan < scan_print_screen ? static_cast<uint16_t>(scan << 8) : 0;
 }
 
-// The BIOS word of a key pressed: scan code high, character low. A key
-// that the BIOS would not report is 0, which poll key passes over; a key
-// without a listed code comes out as an empty key string.
-uint16_t bios_word(const KeyEvent& event, bool* pass_over) {
-    const uint16_t vk = event.virtual_key;
+// The BIOS word of a key pressed, scan code high and character low, as the
+// BIOS makes it from the same scan code, enhanced-key flag, modifiers and
+// character. Sets `typed_on_keypad` for Alt with a keypad key, which types
+// a character code that comes when Alt is let go.
+uint16_t bios_word(const KeyEvent& event, bool* typed_on_keypad) {
+    const uint8_t scan = static_cast<uint8_t>(event.scan_code);
+    const bool grey = (event.control_state & enhanced_key) != 0;
     const Modifier modifier = modifier_of(event.control_state);
-    *pass_over = false;
+    const bool alt = modifier == Modifier::alt && !is_alt_gr_character(event);
+    *typed_on_keypad = false;
+    // Without a scan code (typed by a program, or a character with no key
+    // of its own) only the character counts.
+    if (scan == 0) return character_word(event.character);
     for (const SpecialWord& special : special_words) {
-        if (special.virtual_key == vk && special.modifier == modifier) return special.word;
-    }
-    if (vk >= vk_f1 && vk < vk_f1 + 12) {
-        return static_cast<uint16_t>(
-            function_key_code(static_cast<uint8_t>(vk - vk_f1 + 1), modifier) << 8);
-    }
-    if (modifier == Modifier::alt && !is_alt_gr_character(event)) {
-        // Alt with keypad numbers types a character code; it comes when Alt
-        // is let go.
-        if (is_numeric_keypad(event)) {
-            *pass_over = true;
-            return 0;
+        if (special.scan == scan && special.modifier == modifier &&
+            (scan != scan_print_screen || grey)) {
+            return special.word;
         }
-        if (vk == vk_space) return ' ';
     }
-    const int cursor = index_of(cursor_keys, vk);
-    if (cursor >= 0) {
+    const uint8_t function_key = function_key_number(scan);
+    if (function_key != 0) {
+        return static_cast<uint16_t>(function_key_code(function_key, modifier) << 8);
+    }
+    const int cursor = index_of(cursor_scans, scan);
+    const bool keypad = !grey && (cursor >= 0 || index_of(keypad_other_scans, scan) >= 0);
+    if (alt && keypad) {
+        *typed_on_keypad = true;
+        return 0;
+    }
+    // With Num Lock on, the keypad types its digits and point.
+    if (cursor >= 0 && (grey || event.character == 0)) {
         const uint8_t code = cursor_key_code(static_cast<CursorKey>(cursor), modifier);
-        const bool grey = (event.control_state & enhanced_key) != 0;
         return static_cast<uint16_t>(code << 8 | (grey && code != 0 ? grey_key_prefix : 0));
     }
-    if (modifier == Modifier::alt && !is_alt_gr_character(event)) {
-        return static_cast<uint16_t>(alt_char_code(alt_key_ascii(vk)) << 8);
-    }
-    return event.character != 0 ? character_word(event.character) : 0;
+    if (alt) return grey ? 0 : alt_typing_word(scan);
+    return character_word(event.character);
 }
 
 }  // namespace
@@ -154,9 +167,9 @@ bool key_string_of_event(const KeyEvent& event, KeyString* key) {
         return true;
     }
     if (index_of(pass_over_keys, event.virtual_key) >= 0) return false;
-    bool pass_over = false;
-    const uint16_t word = bios_word(event, &pass_over);
-    if (pass_over) return false;
+    bool typed_on_keypad = false;
+    const uint16_t word = bios_word(event, &typed_on_keypad);
+    if (typed_on_keypad) return false;
     *key = pc::key_string_of(word);
     return true;
 }

@@ -1,5 +1,7 @@
 // Key events of the Windows console (the fields of a KEY_EVENT_RECORD) as
-// the key strings of poll key, the way the PC BIOS gives the same keys.
+// the key strings of poll key: the BIOS key word made from the scan code,
+// the enhanced-key flag, the modifiers and the character, as the PC BIOS
+// makes it for the same key.
 // Plain numbers, so that the translation builds and is tested anywhere.
 #ifndef VERSW_RUNTIME_WINDOWS_KEY_EVENTS_H
 #define VERSW_RUNTIME_WINDOWS_KEY_EVENTS_H
