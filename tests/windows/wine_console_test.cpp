@@ -179,6 +179,27 @@ TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
     ExpectLeftAsFound(terminal);
 }
 
+TEST_F(WineConsole, InputFromAFileWithTheScreenAtTheConsole) {
+    PutFile();
+    const std::string key_file = directory_ + "/key";
+    FILE* key = fopen(key_file.c_str(), "wb");
+    ASSERT_NE(key, nullptr);
+    fputs("l", key);
+    fclose(key);
+    PtyTerminal terminal(25, 80);
+    LayOut(terminal);
+    Launch launch = InScratch();
+    launch.stdin_file = key_file;
+    terminal.Start(launch);
+
+    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Row(1), kLine1);
+    EXPECT_EQ(terminal.Row(4), kLow);
+    EXPECT_EQ(terminal.Row(25), "$ shell prompt");
+    ExpectLeftAsFound(terminal);
+}
+
 TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
     ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
