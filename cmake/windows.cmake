@@ -5,6 +5,19 @@
 # (sanitizers, -O levels, CXXFLAGS) reaches them. The memory functions that
 # the compiler may call are the DOS host's: neither program has a C library.
 
+find_program(VERSW_MINGW_CXX NAMES x86_64-w64-mingw32-g++)
+if(VERSW_MINGW_CXX)
+  option(VERSW_WINDOWS "Build versw.exe with the mingw-w64 cross compiler" ON)
+else()
+  option(VERSW_WINDOWS "Build versw.exe with the mingw-w64 cross compiler" OFF)
+endif()
+if(NOT VERSW_WINDOWS)
+  return()
+endif()
+if(NOT VERSW_MINGW_CXX)
+  message(FATAL_ERROR "VERSW_WINDOWS needs x86_64-w64-mingw32-g++ (Debian g++-mingw-w64-x86-64)")
+endif()
+
 set(VERSW_WINDOWS_OBJECT_DIR ${CMAKE_BINARY_DIR}/windows-objects)
 
 set(VERSW_WINDOWS_CODE_FLAGS
