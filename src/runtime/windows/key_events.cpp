@@ -116,7 +116,8 @@ uint16_t alt_typing_word(uint8_t scan) {
     if (scan >= scan_1 && scan <= scan_equals) {
         return static_cast<uint16_t>((scan + alt_number_offset) << 8);
     }
-    return scan < scan_print_screen ? static_cast<uint16_t>(scan << 8) : 0;
+    if (scan >= scan_print_screen) return 0;
+    return static_cast<uint16_t>(scan << 8);
 }
 
 // The BIOS word of a key pressed, scan code high and character low, as the
