@@ -34,6 +34,9 @@ TEST_P(Win32Error, RaisesItsErrorNumber) {
 }
 
 const ErrorCase kCases[] = {
+    {"ScanDirectoryGone", FileStep::resolve, FileCall::scan, 3, 76},
+    {"ScanRefused", FileStep::resolve, FileCall::scan, 5, 75},
+    {"ScanDeviceError", FileStep::resolve, FileCall::scan, 31, 57},
     {"OpenSharingViolation", FileStep::open, FileCall::open, 32, 70},
     {"OpenLockViolation", FileStep::open, FileCall::open, 33, 70},
     {"ReadLockViolation", FileStep::read, FileCall::read, 33, 70},

@@ -25,6 +25,8 @@ enum class Setup {
     kHeldOpen,          // another process holds the file open without sharing
     kInputDirectory,    // standard input is a directory
     kClosedOutput,      // standard output is a pipe without a reader
+    kNoOutput,          // descriptor 1 is closed at the start
+    kNoInput,           // descriptor 0 is closed at the start
     kEmptyInput,        // standard input ends at once
 };
 
@@ -73,6 +75,9 @@ const WineCase kCases[] = {
     {"EndOfInputFirst", Setup::kEmptyInput, -1, "MAPHEAD.VRX", "", "", "", 0, std::nullopt},
     {"ClosedOutput", Setup::kClosedOutput, 100, "maphead.vrx", "l", "", "", 0,
      WithEntry(kFile, kFile.substr(70, 4))},
+    {"NoOutput", Setup::kNoOutput, 100, "maphead.vrx", "l", "", "", 0,
+     WithEntry(kFile, kFile.substr(70, 4))},
+    {"NoInput", Setup::kNoInput, 100, "maphead.vrx", "", "", "Device I/O error", 57, kFile},
     {"DirectoryInPlace", Setup::kDirectoryInPlace, -1, "maphead.vrx", "l", "", kAccess, 75,
      std::nullopt},
     {"ReadOnlyFile", Setup::kReadOnlyFile, 100, "maphead.vrx", "l", kLow, kAccess, 75, kFile},
@@ -102,6 +107,8 @@ TEST_P(UnderWine, WritesAndPatchesByteForByte) {
     if (c.setup == Setup::kDirectoryInPlace) mkdir(dir.inWork(c.file).c_str(), 0755);
     if (c.setup == Setup::kInputDirectory) options.in = Input::kDirectory;
     if (c.setup == Setup::kClosedOutput) options.out = Output::kClosedPipe;
+    if (c.setup == Setup::kNoOutput) options.out = Output::kClosed;
+    if (c.setup == Setup::kNoInput) options.in = Input::kClosed;
 
     std::optional<WineProgram> holder;
     if (c.setup == Setup::kHeldOpen) {
@@ -113,7 +120,8 @@ TEST_P(UnderWine, WritesAndPatchesByteForByte) {
         EXPECT_EQ(holder->Finish(), 0);
     }
 
-    const std::string before = c.setup == Setup::kClosedOutput ? "" : kPrompt + ResultLine(c);
+    const bool no_output = c.setup == Setup::kClosedOutput || c.setup == Setup::kNoOutput;
+    const std::string before = no_output ? "" : kPrompt + ResultLine(c);
     if (std::string(c.report).empty()) {
         EXPECT_EQ(run.out, before);
     } else {

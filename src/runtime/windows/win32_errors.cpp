@@ -36,6 +36,13 @@ constexpr Row device_rows[] = {
     {1127, Failure::device_error},    // ERROR_DISK_OPERATION_FAILED
 };
 
+// Listing the directory: refused, or the directory is gone.
+constexpr Row scan_rows[] = {
+    {3, Failure::path_not_found},    // ERROR_PATH_NOT_FOUND
+    {267, Failure::path_not_found},  // ERROR_DIRECTORY
+    {5, Failure::access_denied},     // ERROR_ACCESS_DENIED
+};
+
 // A refused open falls back to the next access mode.
 constexpr Row open_rows[] = {
     {2, Failure::not_found},         // ERROR_FILE_NOT_FOUND
@@ -82,6 +89,9 @@ Failure failure_from_error(uint32_t code, FileCall call) {
     Failure kind = Failure::other;
     if (find(device_rows, code, &kind)) return kind;
     switch (call) {
+        case FileCall::scan:
+            find(scan_rows, code, &kind);
+            break;
         case FileCall::open:
             find(open_rows, code, &kind);
             break;

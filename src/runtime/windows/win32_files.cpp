@@ -62,25 +62,32 @@ bool sorts_before(const wchar_t* entry, const HostPath& path) {
 
 // Only a directory with case-sensitive names gets here. Among the names
 // that differ from the wanted one only in case, the one that sorts first,
-// whatever order the directory lists them in.
-bool scan_for_name(const uint8_t* upper, uint16_t length, HostPath* path) {
+// whatever order the directory lists them in. A directory that cannot be
+// listed to its end fails the lookup: what it holds is not known.
+Failure scan_for_name(const uint8_t* upper, uint16_t length, HostPath* path, bool* found) {
+    *found = false;
     WIN32_FIND_DATAW entry;
     const HANDLE search = FindFirstFileW(L"*", &entry);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool found = false;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == windows::error_file_not_found) return Failure::none;
+        return failure_from_error(error, FileCall::scan);
+    }
     do {
         if (!same_name_ignoring_case(entry.cFileName, upper, length)) continue;
-        if (!found || sorts_before(entry.cFileName, *path)) {
+        if (!*found || sorts_before(entry.cFileName, *path)) {
             for (uint16_t i = 0; i < length; ++i) {
                 path->bytes[i] = static_cast<char>(entry.cFileName[i]);
             }
             path->bytes[length] = '\0';
             path->length = length;
-            found = true;
+            *found = true;
         }
     } while (FindNextFileW(search, &entry));
+    const DWORD error = GetLastError();
     FindClose(search);
-    return found;
+    if (error == windows::error_no_more_files) return Failure::none;
+    return failure_from_error(error, FileCall::scan);
 }
 
 HANDLE handle_of(HostFile file) {
@@ -104,8 +111,10 @@ Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length,
     set_path(path, upper, length);
     if (entry_exists(*path)) return Failure::none;
     HostPath match;
-    if (scan_for_name(upper, length, &match)) *path = match;
-    return Failure::none;
+    bool found = false;
+    const Failure kind = scan_for_name(upper, length, &match, &found);
+    if (found && kind == Failure::none) *path = match;
+    return kind;
 }
 
 Failure file_open(const HostPath& path, Access access, HostFile* file) {

@@ -58,6 +58,27 @@ bool screen_start(bool input_redirected, ScreenStart* found) {
     return true;
 }
 
+// The window is the screen: when it was resized or moved over the buffer
+// (scrolled by the user, or by a console that follows its cursor), the text
+// stays in the buffer and moves in the window by as many rows.
+bool screen_changed(ScreenChange* change) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen.output, &info)) return false;
+    const SMALL_RECT now = info.srWindow;
+    const SMALL_RECT was = screen.window;
+    if (now.Left == was.Left && now.Top == was.Top && now.Right == was.Right &&
+        now.Bottom == was.Bottom) {
+        return false;
+    }
+    const int width = now.Right - now.Left + 1;
+    const int height = now.Bottom - now.Top + 1;
+    if (width < 1 || height < 2) return false;
+    screen.window = now;
+    *change = ScreenChange{static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                           static_cast<int16_t>(was.Top - now.Top)};
+    return true;
+}
+
 void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count) {
     CHAR_INFO cells[cells_per_call];
     while (count > 0) {
