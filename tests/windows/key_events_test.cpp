@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "test_support.h"
+#include "unit_support.h"
 
 namespace versw_test {
 namespace {
@@ -194,7 +194,7 @@ TEST_P(Typing, ChoosesTheVersion) {
     host.idle_polls_before_hang_up = 3;
     host.file = counting_file(100);
     EXPECT_EQ(run_program(host), 0);
-    EXPECT_EQ(host.out, prompt_output + (GetParam().low_memory ? low_line : normal_line));
+    EXPECT_EQ(host.out, kPrompt + (GetParam().low_memory ? kLowLine : kNormalLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Typing, testing::ValuesIn(kTypings),

@@ -64,11 +64,11 @@ TEST_F(WineConsole, PromptInPlaceAboveAnUntouchedBottomRowThenEverythingPutBack)
     LayOut(terminal);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3, kWineTimeoutMs));
-    EXPECT_EQ(terminal.Row(1), kLine1);
-    EXPECT_EQ(terminal.Row(2), kLine2);
-    EXPECT_EQ(terminal.Row(3), kLine3);
-    EXPECT_TRUE(InConsoleColours(terminal, 1, 1, static_cast<int>(kLine1.size())));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    EXPECT_EQ(terminal.Row(1), kPromptLine1);
+    EXPECT_EQ(terminal.Row(2), kPromptLine2);
+    EXPECT_EQ(terminal.Row(3), kPromptLine3);
+    EXPECT_TRUE(InConsoleColours(terminal, 1, 1, static_cast<int>(kPromptLine1.size())));
     EXPECT_FALSE(terminal.CursorVisible());
     EXPECT_EQ(terminal.Row(25), "$ shell prompt");
 
@@ -89,16 +89,16 @@ TEST_F(WineConsole, ScrollsTheRowsAboveTheBottomRowOnly) {
     LayOut(terminal);
     terminal.Start(InScratch());
 
-    ASSERT_TRUE(terminal.WaitForText(kLine3, kWineTimeoutMs));
-    EXPECT_EQ(terminal.Row(1), kLine2);
-    EXPECT_EQ(terminal.Row(2), kLine3);
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    EXPECT_EQ(terminal.Row(1), kPromptLine2);
+    EXPECT_EQ(terminal.Row(2), kPromptLine3);
     EXPECT_EQ(terminal.Row(3), "");
     EXPECT_EQ(terminal.Row(4), "$ shell prompt");
 
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
     EXPECT_EQ(terminal.ExitCode(), 0);
-    EXPECT_EQ(terminal.Row(1), kLine3);
+    EXPECT_EQ(terminal.Row(1), kPromptLine3);
     EXPECT_EQ(terminal.Row(2), kNormal);
     EXPECT_EQ(terminal.Row(3), "");
     EXPECT_EQ(terminal.Row(4), "$ shell prompt");
@@ -123,7 +123,7 @@ TEST_P(WineConsoleKeys, ChooseTheVersion) {
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3, kWineTimeoutMs));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
 
     GetParam().type(terminal);
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
@@ -194,7 +194,7 @@ TEST_F(WineConsole, InputFromAFileWithTheScreenAtTheConsole) {
 
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
     EXPECT_EQ(terminal.ExitCode(), 0);
-    EXPECT_EQ(terminal.Row(1), kLine1);
+    EXPECT_EQ(terminal.Row(1), kPromptLine1);
     EXPECT_EQ(terminal.Row(4), kLow);
     EXPECT_EQ(terminal.Row(25), "$ shell prompt");
     ExpectLeftAsFound(terminal);
@@ -205,7 +205,7 @@ TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kLine3, kWineTimeoutMs));
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
 
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey, kWineTimeoutMs));

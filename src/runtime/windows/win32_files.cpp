@@ -17,7 +17,6 @@ using windows::FileCall;
 // others, and an open never waits for a lock.
 constexpr DWORD share_read_write = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD access_rights[] = {GENERIC_READ | GENERIC_WRITE, GENERIC_WRITE, GENERIC_READ};
-constexpr int32_t no_handle = -1;
 
 // A name the Windows calls take: each byte as its code page 437 character.
 struct WideName {
