@@ -186,6 +186,21 @@ const KeyCase kCases[] = {
      "A",
      {None(), Char('A')}},
     {"SingleByteDeviceString", "\x90%", {None(), Char('%')}},
+    // The strings of terminal replies are dropped whole, whatever they hold; Esc and the
+    // opening alone are Alt with that key.
+    {"OperatingSystemReply", "\x1b]11;rgb:0000/0000/0000\x07l", {None(), Char('l')}},
+    {"DeviceStringReply", "\x1bP1$r0m\x1b\\l", {None(), Char('l')}},
+    {"LongStringReply", "\x1b]" + std::string(200, 'x') + "\x07l", {None(), Char('l')}},
+    {"CutOffStringHoldingAnUnsafeSequence", "\x1b]\x1b[\"Z", {None()}},
+    {"CutOffStringHoldingASingleByteSequence", "\x1b][k[[\x1b[\";ZO[\x9br.vtZOO;", {None()}},
+    {"SingleByteStringAfterSs3", "\x1bO\x9d\x1b[#Al", {None(), None(), Char('l')}},
+    {"ControlAfterACharacter",
+     "\xc3\xa9\x9b"
+     "A",
+     {Char(0x82), None(), Char('A')}},
+    {"ControlAfterAnInvalidByte", "\xff\x9d\x1b[/Zl", {None(), None(), None(), Char('l')}},
+    {"AltShiftP", "\x1bP", {Ext(0x19)}},
+    {"AltRightBracket", "\x1b]", {None()}},
     // Several keys in a row stay apart.
     {"KeysInARow",
      "ab\x1b[Al\x1bOP\x03",
@@ -269,6 +284,7 @@ const RxvtCase kRxvtCases[] = {
     {"AltBackspace", "\x1b\x08", "\x1b\x7f", {None()}},
     {"UnknownNumber", "\x1b[99^", "\x1b[99;5~", {None()}},
     {"ParametersBeforeTheModifier", "\x1b[1;5^", "\x1b[99;5~", {None()}},
+    {"UnknownNumberEndedByDollar", "\x1b[112$Fl", "\x1b[99;5~Fl", {None(), Char('F'), Char('l')}},
     {"KeysInARow",
      "\x1b[11^l\x1bOd\x1b[23$\x1b[a",
      "\x1b[1;5Pl\x1b[1;5D\x1b[23;2~\x1b[1;2A",

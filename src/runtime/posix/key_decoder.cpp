@@ -11,6 +11,7 @@ namespace posix {
 namespace {
 
 constexpr uint8_t escape = 0x1B;
+constexpr uint8_t bell = 0x07;
 // libtermkey reads at most 16 parameters: 15 separators.
 constexpr size_t max_separators = 15;
 // Longer than this, a sequence that starts with Esc and is cut off by the
@@ -39,11 +40,19 @@ bool is_intermediate(uint8_t byte) {
 bool is_private_marker(uint8_t byte) {
     return byte >= '<' && byte <= '?';
 }
-// The single-byte C1 controls. UTF-8 has them only inside a character; at
-// the start of a key libtermkey would take them for the openings of
-// sequences and strings, which no key sends.
+// The single-byte C1 controls. UTF-8 has them only inside a character;
+// elsewhere libtermkey would take them for the openings of sequences and
+// strings, which no key sends.
 bool is_c1_control(uint8_t byte) {
     return byte >= 0x80 && byte < 0xA0;
+}
+
+// How many continuation bytes follow a UTF-8 lead byte; none after a byte
+// that leads no character.
+uint8_t utf8_continuations(uint8_t byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return 1;
+    if (byte >= 0xE0 && byte <= 0xEF) return 2;
+    return byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
 }
 
 // Keys come as characters, function keys and named keys; the other kinds
@@ -77,7 +86,7 @@ bool KeyDecoder::open(const char* term) {
         return false;
     }
     held_ = fed_ = 0;
-    holding_ = ready_ = false;
+    holding_ = in_string_ = ready_ = false;
     rxvt_numbering_ = uses_rxvt_numbering(term);
     return true;
 }
@@ -87,7 +96,7 @@ void KeyDecoder::close() {
     termkey_destroy(termkey_);
     termkey_ = nullptr;
     held_ = fed_ = 0;
-    holding_ = ready_ = false;
+    holding_ = in_string_ = ready_ = false;
 }
 
 size_t KeyDecoder::termkey_buffered() const {
@@ -116,7 +125,8 @@ void KeyDecoder::drop_all() {
     while (termkey_buffered() > 0 && termkey_getkey_force(termkey_, &ignored) == TERMKEY_RES_KEY) {
     }
     held_ = fed_ = 0;
-    holding_ = false;
+    utf8_left_ = 0;
+    holding_ = in_string_ = false;
 }
 
 size_t KeyDecoder::leading_escapes() const {
@@ -141,8 +151,31 @@ bool KeyDecoder::control_sequence_is_safe() const {
         const uint8_t byte = bytes_[i];
         if (is_intermediate(byte) || (i == fed_ && is_private_marker(byte))) return false;
         if (byte == ';' && ++separators > max_separators) return false;
+        // Keys send digits and separators only.
+        if (byte != ';' && !is_digit(byte)) return false;
     }
     return true;
+}
+
+// ESC ] and ESC P open the strings of terminal replies, after any further
+// Esc bytes. libtermkey would hold a string to its end and, forced, read
+// its inside as keys, sequences that it cannot read safely among them; the
+// decoder holds strings itself.
+bool KeyDecoder::opens_control_string() const {
+    const uint8_t last = bytes_[held_ - 1];
+    return held_ >= 2 && leading_escapes() == held_ - 1 && (last == ']' || last == 'P');
+}
+
+// BEL or ESC \ ends the string, which is dropped whole. Bytes beyond what
+// the decoder holds are only looked at for the end.
+void KeyDecoder::take_string_byte(uint8_t byte) {
+    const bool ends = byte == bell || (string_last_ == escape && byte == '\\');
+    string_last_ = byte;
+    if (ends) {
+        drop_report();
+        return;
+    }
+    if (held_ < max_held) bytes_[held_++] = byte;
 }
 
 bool KeyDecoder::front_is_position_reply(size_t count) const {
@@ -192,9 +225,17 @@ bool KeyDecoder::take_rxvt_form() {
 
 void KeyDecoder::push(uint8_t byte) {
     if (termkey_ == nullptr) return;
+    if (in_string_) {
+        take_string_byte(byte);
+        return;
+    }
     // A sequence this long is no key: it is dropped whole.
     if (held_ == max_held) drop_report();
-    if (is_c1_control(byte) && leading_escapes() == held_) {
+    const bool continues = byte >= 0x80 && byte < 0xC0 && utf8_left_ > 0;
+    utf8_left_ = continues ? utf8_left_ - 1 : utf8_continuations(byte);
+    // A C1 control outside a character belongs to no key, wherever it
+    // stands: what is held goes with it.
+    if (is_c1_control(byte) && !continues) {
         drop_report();
         return;
     }
@@ -204,14 +245,28 @@ void KeyDecoder::push(uint8_t byte) {
         if (!ends) return;
         holding_ = false;
         if (take_rxvt_form()) return;
-        if (!control_sequence_is_safe()) {
+        // Ended by rxvt's $ but no rxvt key: libtermkey would wait on.
+        if (!control_sequence_is_safe() || !is_final(byte)) {
             drop_report();
             return;
         }
         feed_termkey(fed_);
         return;
     }
+    // ESC O takes one final byte; libtermkey reads any other byte after it
+    // outside its table. ESC O is dropped, and the byte starts anew.
+    if (held_ > 0 && bytes_[held_ - 1] == 'O' && leading_escapes() == held_ - 1 &&
+        !is_final(byte)) {
+        drop_report();
+        push(byte);
+        return;
+    }
     bytes_[held_++] = byte;
+    if (opens_control_string()) {
+        in_string_ = true;
+        string_last_ = byte;
+        return;
+    }
     // ESC O and a letter: rxvt's Ctrl with an arrow.
     if (held_ >= 3 && bytes_[held_ - 2] == 'O' && take_rxvt_form()) return;
     feed_termkey(fed_);
@@ -227,7 +282,7 @@ Decoded KeyDecoder::next(KeyString* key) {
         return Decoded::key;
     }
     if (held_ == 0) return Decoded::nothing;
-    if (holding_) return Decoded::incomplete;
+    if (holding_ || in_string_) return Decoded::incomplete;
     TermKeyKey decoded{};
     const TermKeyResult result = termkey_getkey(termkey_, &decoded);
     if (result == TERMKEY_RES_AGAIN) return Decoded::incomplete;
@@ -251,7 +306,12 @@ Decoded KeyDecoder::next(KeyString* key) {
 KeyString KeyDecoder::force() {
     took_key_ = false;
     if (termkey_ == nullptr || held_ == 0) return empty_key();
-    if (holding_ || (held_ > alt_key_length && bytes_[0] == escape)) {
+    // Esc and the opening of a string alone: Alt with that key.
+    if (in_string_ && held_ == alt_key_length) {
+        in_string_ = false;
+        feed_termkey(fed_);
+    }
+    if (holding_ || in_string_ || (held_ > alt_key_length && bytes_[0] == escape)) {
         drop_all();
         return empty_key();
     }

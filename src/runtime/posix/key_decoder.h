@@ -68,16 +68,23 @@ class KeyDecoder {
     bool front_is_position_reply(size_t count) const;
     bool ends_held_sequence(uint8_t byte) const;
     bool take_rxvt_form();
+    bool opens_control_string() const;
+    void take_string_byte(uint8_t byte);
     void deliver(const KeyString& key, bool from_key);
     void drop_report();
 
     TermKey* termkey_ = nullptr;
     uint8_t bytes_[max_held] = {};
-    size_t held_ = 0;        // bytes of the key being decoded
-    size_t fed_ = 0;         // how many of them libtermkey has seen
-    bool holding_ = false;   // a control sequence waits for its final byte
-    bool ready_ = false;     // a whole key was taken apart from libtermkey
-    KeyString ready_key_{};  // its key string (empty: a discarded sequence)
+    size_t held_ = 0;       // bytes of the key being decoded
+    size_t fed_ = 0;        // how many of them libtermkey has seen
+    bool holding_ = false;  // a control sequence waits for its final byte
+    // A control string (ESC ] or ESC P) waits for its end; what follows its
+    // opening never reaches libtermkey.
+    bool in_string_ = false;
+    uint8_t string_last_ = 0;  // the string's latest byte, held or not
+    uint8_t utf8_left_ = 0;    // continuation bytes the latest character still has
+    bool ready_ = false;       // a whole key was taken apart from libtermkey
+    KeyString ready_key_{};    // its key string (empty: a discarded sequence)
     bool ready_from_key_ = false;
     bool took_key_ = false;
     bool rxvt_numbering_ = false;
