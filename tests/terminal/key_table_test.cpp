@@ -199,6 +199,7 @@ const KeyCase kCases[] = {
      "A",
      {Char(0x82), None(), Char('A')}},
     {"ControlAfterAnInvalidByte", "\xff\x9d\x1b[/Zl", {None(), None(), None(), Char('l')}},
+    {"CharacterCutShortByTheWait", "\xd3", {None()}},
     {"AltShiftP", "\x1bP", {Ext(0x19)}},
     {"AltRightBracket", "\x1b]", {None()}},
     // Several keys in a row stay apart.

@@ -40,11 +40,12 @@ bool is_intermediate(uint8_t byte) {
 bool is_private_marker(uint8_t byte) {
     return byte >= '<' && byte <= '?';
 }
-// The single-byte C1 controls. UTF-8 has them only inside a character;
-// elsewhere libtermkey would take them for the openings of sequences and
-// strings, which no key sends.
-bool is_c1_control(uint8_t byte) {
-    return byte >= 0x80 && byte < 0xA0;
+
+bool is_continuation(uint8_t byte) {
+    return byte >= 0x80 && byte < 0xC0;
+}
+bool starts_character(uint8_t byte) {
+    return byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4);
 }
 
 // How many continuation bytes follow a UTF-8 lead byte; none after a byte
@@ -231,14 +232,18 @@ void KeyDecoder::push(uint8_t byte) {
     }
     // A sequence this long is no key: it is dropped whole.
     if (held_ == max_held) drop_report();
-    const bool continues = byte >= 0x80 && byte < 0xC0 && utf8_left_ > 0;
-    utf8_left_ = continues ? utf8_left_ - 1 : utf8_continuations(byte);
-    // A C1 control outside a character belongs to no key, wherever it
-    // stands: what is held goes with it.
-    if (is_c1_control(byte) && !continues) {
+    // libtermkey sees UTF-8 only whole and well formed, so that it never
+    // takes a byte for the start of a key that is none: a C1 control
+    // outside a character would open a sequence or a string. A character
+    // cut short goes with what is held, and the byte starts anew; a byte
+    // that can start no character goes with what is held.
+    if (utf8_left_ > 0 && !is_continuation(byte)) drop_report();
+    if (is_continuation(byte) ? utf8_left_ == 0 : !starts_character(byte)) {
         drop_report();
         return;
     }
+    utf8_left_ =
+        is_continuation(byte) ? static_cast<uint8_t>(utf8_left_ - 1) : utf8_continuations(byte);
     if (holding_) {
         const bool ends = ends_held_sequence(byte);
         bytes_[held_++] = byte;
@@ -311,7 +316,9 @@ KeyString KeyDecoder::force() {
         in_string_ = false;
         feed_termkey(fed_);
     }
-    if (holding_ || in_string_ || (held_ > alt_key_length && bytes_[0] == escape)) {
+    // A character cut short is no key either.
+    if (holding_ || in_string_ || utf8_left_ > 0 ||
+        (held_ > alt_key_length && bytes_[0] == escape)) {
         drop_all();
         return empty_key();
     }
