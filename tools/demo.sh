@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${VERSW_JOBS:-$(nproc)}
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" < /dev/null
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null < /dev/null
 cmake --build "$root/build" -j "$jobs" --target versw > /dev/null < /dev/null
 place=${1:-$root/demo}

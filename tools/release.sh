@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/release}
 jobs=${VERSW_JOBS:-$(nproc)}
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" < /dev/null
 build=$root/build-release
 # The tests stay configured for DOSTEST.COM, the DOS tests' helper, which
 # types the keys in DOSBox; no test is built.
@@ -28,7 +28,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/versw-release-XXXXXX")
 wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 cleanup() {
-    WINEPREFIX=$scratch/prefix "$wineserver" -k 2> /dev/null || true
+    WINEPREFIX=$scratch/prefix "$wineserver" -k 2> /dev/null < /dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
