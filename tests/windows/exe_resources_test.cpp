@@ -22,6 +22,16 @@ const char* const kSupportedOs[] = {
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"};
 
+// Little-endian numbers in a file's bytes; 0 past the end.
+uint16_t Little16(const std::string& bytes, size_t at) {
+    if (at + 2 > bytes.size()) return 0;
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+uint32_t Little32(const std::string& bytes, size_t at) {
+    return Little16(bytes, at) | static_cast<uint32_t>(Little16(bytes, at + 2)) << 16;
+}
+
 class PeFile {
   public:
     explicit PeFile(const std::string& path) {
@@ -49,12 +59,8 @@ class PeFile {
     }
 
   private:
-    uint16_t U16(size_t at) const {
-        if (at + 2 > bytes_.size()) return 0;
-        return static_cast<uint16_t>(static_cast<uint8_t>(bytes_[at]) |
-                                     static_cast<uint8_t>(bytes_[at + 1]) << 8);
-    }
-    uint32_t U32(size_t at) const { return U16(at) | static_cast<uint32_t>(U16(at + 2)) << 16; }
+    uint16_t U16(size_t at) const { return Little16(bytes_, at); }
+    uint32_t U32(size_t at) const { return Little32(bytes_, at); }
     static bool IsDirectory(uint32_t offset) { return (offset & 0x80000000) != 0; }
 
     void FindResourceSection() {
@@ -116,12 +122,8 @@ class VersionReader {
     }
 
   private:
-    uint16_t U16(size_t at) const {
-        if (at + 2 > data_.size()) return 0;
-        return static_cast<uint16_t>(static_cast<uint8_t>(data_[at]) |
-                                     static_cast<uint8_t>(data_[at + 1]) << 8);
-    }
-    uint32_t U32(size_t at) const { return U16(at) | static_cast<uint32_t>(U16(at + 2)) << 16; }
+    uint16_t U16(size_t at) const { return Little16(data_, at); }
+    uint32_t U32(size_t at) const { return Little32(data_, at); }
     static size_t Aligned(size_t at) { return (at + 3) & ~static_cast<size_t>(3); }
 
     // UTF-16 up to its NUL, as ASCII (the texts here are all ASCII);
