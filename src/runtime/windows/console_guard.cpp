@@ -1,5 +1,7 @@
 #include "console_guard.h"
 
+#include "key_events.h"
+
 namespace versw {
 namespace windows {
 namespace {
@@ -37,7 +39,7 @@ struct TypedKey {
 // same key. Ctrl+Break always comes as an event: as the key event of
 // Ctrl+Break, poll key passes over it and the return prompt takes it.
 constexpr TypedKey ctrl_c_key{'C', 0x2E, 0x03, LEFT_CTRL_PRESSED};
-constexpr TypedKey ctrl_break_key{VK_CANCEL, 0x46, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY};
+constexpr TypedKey ctrl_break_key{vk_cancel, 0x46, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY};
 
 void type_key(const TypedKey& key) {
     if (!__atomic_load_n(&kept.input_kept, __ATOMIC_ACQUIRE)) return;
