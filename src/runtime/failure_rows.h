@@ -13,7 +13,6 @@ namespace versw {
 
 // The file call that failed.
 enum class FileCall : uint8_t { scan, open, create, seek, read, write, close };
-constexpr size_t file_call_count = 7;
 
 struct FailureRow {
     uint32_t code;
@@ -30,11 +29,16 @@ constexpr FailureRows rows_of(const FailureRow (&rows)[N]) {
     return FailureRows{rows, N};
 }
 
-// The rows of every call come first; a call without rows of its own has
-// {nullptr, 0}. A code that no row names is Failure::other.
+// The rows of every call, then those of the calls in which a code means
+// something of its own (listing the directory, open, create, write); a seek,
+// a read and a close have the rows of every call only. A code that no row
+// names is Failure::other.
 struct FailureTable {
     FailureRows every_call;
-    FailureRows by_call[file_call_count];
+    FailureRows scan;
+    FailureRows open;
+    FailureRows create;
+    FailureRows write;
 };
 
 inline bool find_failure(FailureRows rows, uint32_t code, Failure* kind) {
@@ -47,10 +51,26 @@ inline bool find_failure(FailureRows rows, uint32_t code, Failure* kind) {
     return false;
 }
 
+inline FailureRows rows_for_call(const FailureTable& table, FileCall call) {
+    switch (call) {
+        case FileCall::scan:
+            return table.scan;
+        case FileCall::open:
+            return table.open;
+        case FileCall::create:
+            return table.create;
+        case FileCall::write:
+            return table.write;
+        default:
+            break;
+    }
+    return FailureRows{nullptr, 0};
+}
+
 inline Failure failure_for(const FailureTable& table, uint32_t code, FileCall call) {
     Failure kind = Failure::other;
     if (find_failure(table.every_call, code, &kind)) return kind;
-    find_failure(table.by_call[static_cast<size_t>(call)], code, &kind);
+    find_failure(rows_for_call(table, call), code, &kind);
     return kind;
 }
 

@@ -46,16 +46,8 @@ constexpr FailureRow write_rows[] = {
     {EFBIG, Failure::medium_full},
 };
 
-constexpr FailureTable errno_table{
-    rows_of(device_rows),
-    {rows_of(scan_rows),
-     rows_of(open_rows),
-     rows_of(create_rows),
-     {nullptr, 0},
-     {nullptr, 0},
-     rows_of(write_rows),
-     {nullptr, 0}},
-};
+constexpr FailureTable errno_table{rows_of(device_rows), rows_of(scan_rows), rows_of(open_rows),
+                                   rows_of(create_rows), rows_of(write_rows)};
 
 }  // namespace
 

@@ -67,16 +67,8 @@ constexpr FailureRow write_rows[] = {
     {223, Failure::medium_full},   // ERROR_FILE_TOO_LARGE
 };
 
-constexpr FailureTable error_table{
-    rows_of(device_rows),
-    {rows_of(scan_rows),
-     rows_of(open_rows),
-     rows_of(create_rows),
-     {nullptr, 0},
-     {nullptr, 0},
-     rows_of(write_rows),
-     {nullptr, 0}},
-};
+constexpr FailureTable error_table{rows_of(device_rows), rows_of(scan_rows), rows_of(open_rows),
+                                   rows_of(create_rows), rows_of(write_rows)};
 
 }  // namespace
 
