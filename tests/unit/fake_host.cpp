@@ -107,6 +107,7 @@ bool stdin_is_console() {
 
 void write_stdout(const uint8_t* bytes, uint16_t count) {
     active->out.append(reinterpret_cast<const char*>(bytes), count);
+    active->writes.emplace_back(reinterpret_cast<const char*>(bytes), count);
 }
 
 StreamRead read_stdin_byte(uint8_t* byte) {
@@ -217,6 +218,7 @@ Failure file_path(const uint8_t* name, uint16_t length, HostPath* path) {
 }
 
 bool entry_exists(const uint8_t* bytes, uint16_t length) {
+    ++active->entry_checks;
     const std::string name(reinterpret_cast<const char*>(bytes), length);
     const auto& names = active->directory;
     return (active->file && name == active->file_name) ||

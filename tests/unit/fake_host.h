@@ -87,8 +87,10 @@ struct FakeHost {
     std::deque<KeyString> keys;
     int idle_polls_before_hang_up = -1;
 
-    // What happened.
+    // What happened: the bytes written, and each write to standard output.
     std::string out;
+    std::vector<std::string> writes;
+    int entry_checks = 0;
     std::vector<std::string> log;
     int polls = 0;
     int idles = 0;
