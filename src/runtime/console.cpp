@@ -39,8 +39,10 @@ bool fits(uint16_t length, uint16_t column) {
 
 // Bytes for standard output wait here until the line or the report that
 // they belong to is complete, and then go out in one write; only more
-// than the room holds takes more writes.
-constexpr uint16_t stream_room = 128;
+// than the room holds takes more writes. The room takes the program's
+// longest line with a line break before it and its line end, and any
+// error report.
+constexpr uint16_t stream_room = 80;
 struct PendingOutput {
     uint8_t bytes[stream_room];
     uint16_t count;

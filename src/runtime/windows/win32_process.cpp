@@ -1,5 +1,5 @@
 // Process primitives of the Windows host: critical-error dialogs switched
-// off for the run, the error location and the exit.
+// off for the run, and the exit.
 #include <windows.h>
 
 #include "runtime/host.h"
