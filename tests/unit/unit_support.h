@@ -2,6 +2,8 @@
 #ifndef VERSW_TESTS_UNIT_UNIT_SUPPORT_H
 #define VERSW_TESTS_UNIT_UNIT_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ inline std::vector<uint8_t> counting_file(size_t length) {
     std::vector<uint8_t> data(length);
     for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i + 0x10);
     return data;
+}
+
+// Names a parameterised test after its case's `name` field.
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
 }
 
 inline std::string report_line(const std::string& text) {

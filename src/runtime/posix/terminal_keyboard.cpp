@@ -4,6 +4,7 @@
 
 #include "runtime/host.h"
 #include "runtime/posix/keyboard_input.h"
+#include "runtime/posix/posix_streams.h"
 
 namespace versw {
 namespace host {
@@ -15,8 +16,8 @@ constexpr long prompt_pause_ns = 100L * 1000 * 1000;
 
 }  // namespace
 
-void keyboard_start(bool input_redirected) {
-    if (input_redirected) return;
+void keyboard_start() {
+    if (!posix::stdin_is_terminal()) return;
     posix::keyboard_open();
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
+#include "runtime/posix/posix_streams.h"
 #include "runtime/posix/terminal_output.h"
 #include "runtime/posix/unibilium_c.h"
 
@@ -228,7 +229,8 @@ namespace host {
 using posix::out;
 using posix::screen;
 
-bool screen_start(bool input_redirected, ScreenStart* found) {
+bool screen_start(ScreenStart* found) {
+    const bool input_redirected = !posix::stdin_is_terminal();
     unibi_term* term = posix::addressable_terminal();
     if (term == nullptr) return false;
     uint16_t width = 0;

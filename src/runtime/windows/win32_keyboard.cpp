@@ -59,9 +59,9 @@ Taken take_record(Keys keys, KeyString* key, WORD* repeats) {
 
 namespace host {
 
-void keyboard_start(bool input_redirected) {
+// Redirected input is no console: its mode is left alone.
+void keyboard_start() {
     using namespace windows;
-    if (input_redirected) return;
     keyboard.input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (!GetConsoleMode(keyboard.input, &mode)) return;

@@ -63,8 +63,7 @@ void bring_window_to_cursor(CONSOLE_SCREEN_BUFFER_INFO* info) {
 
 }  // namespace
 
-bool screen_start(bool input_redirected, ScreenStart* found) {
-    static_cast<void>(input_redirected);
+bool screen_start(ScreenStart* found) {
     screen.output = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(screen.output, &info)) return false;
