@@ -1,5 +1,7 @@
 #include "runtime/posix/alt_prefix.h"
 
+#include <signal.h>
+
 namespace versw {
 namespace posix {
 namespace {
@@ -11,13 +13,15 @@ struct EscapeMode {
     uint16_t number;
     const char* set;
     const char* reset;
-    bool found_reset;
+    // Learned from the reply before the set-up, which a signal handler
+    // reads only once the set-up is in force.
+    volatile sig_atomic_t found_reset;
     bool switched_on;
 };
 
 EscapeMode escape_modes[] = {
-    {1036, "\x1b[?1036h", "\x1b[?1036l", false, false},
-    {1039, "\x1b[?1039h", "\x1b[?1039l", false, false},
+    {1036, "\x1b[?1036h", "\x1b[?1036l", 0, false},
+    {1039, "\x1b[?1039h", "\x1b[?1039l", 0, false},
 };
 
 }  // namespace
@@ -27,7 +31,7 @@ const size_t alt_prefix_queries_length = sizeof alt_prefix_queries - 1;
 
 void alt_prefix_note_report(uint16_t mode, uint16_t state) {
     for (EscapeMode& entry : escape_modes) {
-        if (entry.number == mode) entry.found_reset = state == state_reset;
+        if (entry.number == mode) entry.found_reset = state == state_reset ? 1 : 0;
     }
 }
 
@@ -44,6 +48,18 @@ void alt_prefix_put_back(TerminalOutput* out) {
         if (!entry.switched_on) continue;
         entry.switched_on = false;
         out->text(entry.reset);
+    }
+}
+
+void alt_prefix_write_resets(TerminalOutput* out) {
+    for (const EscapeMode& entry : escape_modes) {
+        if (entry.found_reset != 0) out->text(entry.reset);
+    }
+}
+
+void alt_prefix_write_sets(TerminalOutput* out) {
+    for (const EscapeMode& entry : escape_modes) {
+        if (entry.found_reset != 0) out->text(entry.set);
     }
 }
 

@@ -29,6 +29,12 @@ void alt_prefix_switch_on(TerminalOutput* out);
 // Resets what switch_on set; a second call does nothing.
 void alt_prefix_put_back(TerminalOutput* out);
 
+// For a signal handler, while the run's set-up is in force: writes the
+// reset, or the set, of every mode the run switches on, and changes no
+// state of the main flow. Writing either twice does no harm.
+void alt_prefix_write_resets(TerminalOutput* out);
+void alt_prefix_write_sets(TerminalOutput* out);
+
 }  // namespace posix
 }  // namespace versw
 

@@ -10,6 +10,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "runtime/console.h"
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
@@ -28,18 +30,51 @@ constexpr int light_grey = 7;
 constexpr int black = 0;
 constexpr uint16_t fewest_rows = 2;
 
+// What the signal handlers read is volatile sig_atomic_t, set by the main
+// flow only in an order a handler can rely on: a flag goes up before what
+// it stands for is written to the terminal, and down only after what undoes
+// it has been written.
 struct Screen {
-    bool started;
-    bool set_up;  // scrolling region and colours in force
-    bool cursor_hidden;
+    volatile sig_atomic_t started;
+    volatile sig_atomic_t set_up;  // scrolling region and colours in force
+    volatile sig_atomic_t cursor_hidden;
     uint16_t width;
-    uint16_t height;
+    volatile sig_atomic_t height;
     unibi_term* term;
     bool input_redirected;  // the position query goes through the controlling terminal
-    uint16_t cursor_row;    // where the last screen call left the terminal's cursor
+    // Where the last screen call left the terminal's cursor; a stop moves it.
+    volatile sig_atomic_t cursor_row;
+    // The row below the last text written: where an end by a signal leaves
+    // the cursor.
+    volatile sig_atomic_t text_end_row;
+    bool back_colour_erase;  // a scroll blanks the new row in the colours in force
+    bool wraps_late;         // the last column can be written without a wrap
+};
+
+// The terminfo strings the signal path writes, looked up before a handler
+// can need them.
+struct SignalStrings {
+    const char* scroll_region;
+    const char* cursor_address;
+    const char* attributes_off;
+    const char* cursor_normal;
+    const char* cursor_invisible;
+    const char* save_cursor;
+    const char* restore_cursor;
+    char colours[64];  // the run's colours, expanded once
 };
 
 Screen screen;
+SignalStrings signal_strings;
+
+// What the main flow wrote before this is seen by a handler that runs after.
+void publish() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+uint16_t screen_height() {
+    return static_cast<uint16_t>(screen.height);
+}
 // The size changed, or the run was continued after a stop: the screen may
 // not be as the last screen call left it.
 volatile sig_atomic_t screen_moved = 0;
@@ -111,8 +146,9 @@ void write_undo_set_up(TerminalOutput& to) {
 }
 
 void set_up_once() {
-    if (screen.set_up) return;
-    screen.set_up = true;
+    if (screen.set_up != 0) return;
+    screen.set_up = 1;
+    posix::publish();
     write_set_up(out);
 }
 
@@ -124,10 +160,13 @@ void place_cursor(uint16_t row, uint16_t column) {
     place_cursor(out, row, column);
 }
 
+// Written and flushed before the flag goes down, so that a signal in
+// between writes the undoing again rather than not at all.
 void undo_set_up() {
-    if (!screen.set_up) return;
-    screen.set_up = false;
+    if (screen.set_up == 0) return;
     write_undo_set_up(out);
+    out.flush();
+    screen.set_up = 0;
 }
 
 // What hid the cursor is undone exactly where it can be; terminfo's normal
@@ -144,8 +183,9 @@ void write_cursor_shown(TerminalOutput& to) {
 }
 
 void show_cursor() {
-    screen.cursor_hidden = false;
     write_cursor_shown(out);
+    out.flush();
+    screen.cursor_hidden = 0;
 }
 
 void note_size_change(int) {
@@ -162,12 +202,23 @@ void follow_size_changes() {
     sigaction(SIGWINCH, &action, nullptr);
 }
 
+// Where the terminal lacks back-colour erase, a row that a scroll or an
+// erase blanked shows the terminal's default colours: it is painted light
+// grey on black by writing blanks over it. The last column is written only
+// where that cannot wrap (and so scroll) the region.
+void paint_blanked_row(uint16_t row) {
+    if (screen.back_colour_erase) return;
+    place_cursor(row, 1);
+    const uint16_t blanks = screen.wraps_late ? screen.width : screen.width - 1;
+    for (uint16_t i = 0; i < blanks; ++i) out.text(" ");
+}
+
 // Text on the bottom row of the new screen goes up by one with the whole
 // screen, so that the lines after it stay below it.
 void move_off_the_bottom_row(uint16_t* row) {
-    if (*row < screen.height || !screen.set_up) return;
+    if (*row < screen.height || screen.set_up == 0) return;
     write_whole_screen_region(out);
-    place_cursor(screen.height, 1);
+    place_cursor(screen_height(), 1);
     if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
         out.capability(screen.term, unibi_scroll_forward);
     } else {
@@ -176,49 +227,103 @@ void move_off_the_bottom_row(uint16_t* row) {
     --*row;
 }
 
+void note_signal_strings(const unibi_term* term) {
+    signal_strings.scroll_region = unibi_get_str(term, unibi_change_scroll_region);
+    signal_strings.cursor_address = unibi_get_str(term, unibi_cursor_address);
+    signal_strings.attributes_off = unibi_get_str(term, unibi_exit_attribute_mode);
+    signal_strings.cursor_normal = unibi_get_str(term, unibi_cursor_normal);
+    signal_strings.cursor_invisible = unibi_get_str(term, unibi_cursor_invisible);
+    signal_strings.save_cursor = unibi_get_str(term, unibi_save_cursor);
+    signal_strings.restore_cursor = unibi_get_str(term, unibi_restore_cursor);
+    TerminalOutput colours(-1);
+    write_colours(colours);
+    const size_t count = colours.gathered_count();
+    const size_t kept = count < sizeof signal_strings.colours ? count : 0;
+    memcpy(signal_strings.colours, colours.gathered(), kept);
+    signal_strings.colours[kept] = '\0';
+}
+
 // A signal handler's own buffer: whatever the screen calls were gathering
 // when the signal came stays as it was.
 TerminalOutput signal_out(STDOUT_FILENO);
 
+// The screen's height now, for a region over all of it: the size may have
+// changed since the main flow last looked.
+int height_now() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+    return screen.height;
+}
+
+void signal_write_undo_set_up() {
+    const int height = height_now();
+    if (height >= fewest_rows) {
+        signal_out.signal_safe_capability(signal_strings.scroll_region, 0, height - 1);
+    }
+    signal_out.signal_safe_capability(signal_strings.attributes_off);
+    alt_prefix_write_resets(&signal_out);
+}
+
+void signal_write_cursor_shown() {
+    if (cursor_show_known) {
+        signal_out.text(cursor_show);
+    } else {
+        signal_out.signal_safe_capability(signal_strings.cursor_normal);
+    }
+}
+
+// The cursor goes below the last text, at column 1, on the screen as it is.
+int signal_place_below_text() {
+    const int height = height_now();
+    int row = screen.text_end_row;
+    if (row > height) row = height;
+    if (row < 1) row = 1;
+    signal_out.signal_safe_capability(signal_strings.cursor_address, row - 1, 0);
+    return row;
+}
+
 }  // namespace
 
+void screen_put_back_from_signal() {
+    if (screen.started == 0) return;
+    const bool changed = screen.set_up != 0 || screen.cursor_hidden != 0;
+    if (screen.set_up != 0) signal_write_undo_set_up();
+    if (screen.cursor_hidden != 0) signal_write_cursor_shown();
+    if (changed) signal_place_below_text();
+    signal_out.flush();
+}
+
 void screen_give_back() {
-    if (!screen.started) return;
-    if (screen.set_up) write_undo_set_up(signal_out);
-    if (screen.cursor_hidden) write_cursor_shown(signal_out);
-    if (screen.set_up || screen.cursor_hidden) {
-        const ConsoleState& console = console_state();
-        const uint16_t column =
-            console.cursor_column > screen.width ? screen.width : console.cursor_column;
-        place_cursor(signal_out, console.cursor_row, column);
-        screen.cursor_row = console.cursor_row;
-    }
+    if (screen.started == 0) return;
+    const bool changed = screen.set_up != 0 || screen.cursor_hidden != 0;
+    if (screen.set_up != 0) signal_write_undo_set_up();
+    if (screen.cursor_hidden != 0) signal_write_cursor_shown();
+    if (changed) screen.cursor_row = signal_place_below_text();
     signal_out.flush();
 }
 
 // The cursor stays where whatever ran meanwhile left it, so that the next
 // screen call can learn where that is.
 void screen_take_up() {
-    if (!screen.started) return;
-    if (screen.set_up) {
-        signal_out.capability(screen.term, unibi_save_cursor);
-        write_text_region(signal_out);
-        signal_out.capability(screen.term, unibi_restore_cursor);
-        write_colours(signal_out);
-        alt_prefix_switch_on(&signal_out);
+    if (screen.started == 0) return;
+    if (screen.set_up != 0) {
+        signal_out.signal_safe_capability(signal_strings.save_cursor);
+        if (screen.height > fewest_rows) {
+            signal_out.signal_safe_capability(signal_strings.scroll_region, 0, screen.height - 2);
+        }
+        signal_out.signal_safe_capability(signal_strings.restore_cursor);
+        signal_out.text(signal_strings.colours);
+        alt_prefix_write_sets(&signal_out);
     }
-    if (screen.cursor_hidden) signal_out.capability(screen.term, unibi_cursor_invisible);
+    if (screen.cursor_hidden != 0)
+        signal_out.signal_safe_capability(signal_strings.cursor_invisible);
     signal_out.flush();
     // Whatever ran meanwhile may have written to the screen.
     screen_moved = 1;
 }
 
-void screen_put_back() {
-    if (!screen.started) return;
-    undo_set_up();
-    if (screen.cursor_hidden) show_cursor();
-    out.flush();
-    release_controlling_terminal();
+bool screen_needs_following() {
+    return screen.started != 0 && screen_moved != 0;
 }
 
 }  // namespace posix
@@ -228,22 +333,41 @@ namespace host {
 using posix::out;
 using posix::screen;
 
-bool screen_start(bool input_redirected, ScreenStart* found) {
+// Standard input tells where the position question goes: through it when
+// it is the terminal, else through the controlling terminal.
+bool screen_start(bool, ScreenStart* found) {
     unibi_term* term = posix::addressable_terminal();
     if (term == nullptr) return false;
     uint16_t width = 0;
     uint16_t height = 0;
     posix::learn_size(&width, &height);
-    uint16_t row = 0;
-    uint16_t column = 0;
-    if (height < posix::fewest_rows ||
-        !posix::query_cursor_position(input_redirected, &row, &column)) {
+    if (height < posix::fewest_rows) {
         unibi_destroy(term);
         return false;
     }
-    screen = posix::Screen{true, false, false, width, height, term, input_redirected, row};
+    // The question is the first change to the terminal (key mode on the
+    // controlling terminal): the handlers come before it.
+    posix::end_console_on_signals();
+    const bool input_redirected = isatty(STDIN_FILENO) == 0;
+    uint16_t row = 0;
+    uint16_t column = 0;
+    if (!posix::query_cursor_position(input_redirected, &row, &column)) {
+        unibi_destroy(term);
+        return false;
+    }
+    screen.width = width;
+    screen.height = height;
+    screen.term = term;
+    posix::note_signal_strings(term);
+    screen.input_redirected = input_redirected;
+    screen.cursor_row = row;
+    screen.text_end_row = row;
+    screen.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
+    screen.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
     posix::cursor_show_known = posix::invert_mode_switches(
         unibi_get_str(term, unibi_cursor_invisible), posix::cursor_show);
+    posix::publish();
+    screen.started = 1;
     posix::follow_size_changes();
     *found = ScreenStart{width, height, row, column};
     return true;
@@ -253,38 +377,39 @@ bool screen_start(bool input_redirected, ScreenStart* found) {
 // terminal keeps the cursor's line on a shrink, and another program may
 // have written below it. Without an answer the text is taken as unmoved.
 bool screen_changed(ScreenChange* change) {
-    if (!screen.started || posix::screen_moved == 0) return false;
+    if (screen.started == 0 || posix::screen_moved == 0) return false;
     posix::screen_moved = 0;
     uint16_t width = 0;
     uint16_t height = 0;
     posix::learn_size(&width, &height);
     if (height < posix::fewest_rows) height = posix::fewest_rows;
-    uint16_t row = screen.cursor_row;
+    const uint16_t row_before = static_cast<uint16_t>(screen.cursor_row);
+    uint16_t row = row_before;
     uint16_t column = 1;
     const bool answered = posix::query_cursor_position(screen.input_redirected, &row, &column);
-    if (!answered) row = screen.cursor_row;
+    if (!answered) row = row_before;
     if (row > height) row = height;
     if (column > width) column = width;
-    const uint16_t row_before = screen.cursor_row;
     screen.width = width;
     screen.height = height;
     posix::move_off_the_bottom_row(&row);
-    if (screen.set_up) {
-        screen.set_up = false;
-        posix::set_up_once();
-    }
+    // The flag stays up: the set-up is in force throughout.
+    if (screen.set_up != 0) posix::write_set_up(out);
     if (answered) posix::place_cursor(row, column);
     out.flush();
-    *change = ScreenChange{width, height, static_cast<int16_t>(row - row_before)};
+    const int16_t moved = static_cast<int16_t>(row - row_before);
+    *change = ScreenChange{width, height, moved};
     screen.cursor_row = row;
+    screen.text_end_row = screen.text_end_row + moved;
     return true;
 }
 
 void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count) {
-    if (!screen.started) return;
+    if (screen.started == 0) return;
     posix::set_up_once();
     posix::place_cursor(row, column);
     screen.cursor_row = row;
+    screen.text_end_row = row + 1;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t encoded[3];
         out.bytes(encoded, pc::cp437_to_utf8(bytes[i], encoded));
@@ -293,10 +418,12 @@ void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t 
 }
 
 void screen_scroll_up() {
-    if (!screen.started) return;
+    if (screen.started == 0) return;
     posix::set_up_once();
-    posix::place_cursor(static_cast<uint16_t>(screen.height - 1), 1);
-    screen.cursor_row = static_cast<uint16_t>(screen.height - 1);
+    const uint16_t last_text_row = static_cast<uint16_t>(screen.height - 1);
+    posix::place_cursor(last_text_row, 1);
+    screen.cursor_row = last_text_row;
+    screen.text_end_row = last_text_row;
     if (!posix::has_scrolling_region()) {
         out.capability(screen.term, unibi_clr_eol);
     } else if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
@@ -304,23 +431,25 @@ void screen_scroll_up() {
     } else {
         out.text("\n");
     }
+    posix::paint_blanked_row(last_text_row);
     out.flush();
 }
 
 void screen_hide_cursor() {
-    if (!screen.started) return;
-    screen.cursor_hidden = true;
+    if (screen.started == 0) return;
+    screen.cursor_hidden = 1;
+    posix::publish();
     out.capability(screen.term, unibi_cursor_invisible);
     out.flush();
 }
 
 void screen_flush() {
-    if (screen.started) out.flush();
+    if (screen.started != 0) out.flush();
 }
 
 void screen_end(bool touched, uint16_t row, uint16_t column) {
-    if (!screen.started) return;
-    const bool changed = touched || screen.set_up || screen.cursor_hidden;
+    if (screen.started == 0) return;
+    const bool changed = touched || screen.set_up != 0 || screen.cursor_hidden != 0;
     posix::undo_set_up();
     if (changed) {
         posix::show_cursor();
@@ -328,7 +457,7 @@ void screen_end(bool touched, uint16_t row, uint16_t column) {
     }
     out.flush();
     posix::release_controlling_terminal();
-    screen.started = false;
+    screen.started = 0;
 }
 
 }  // namespace host
