@@ -109,9 +109,13 @@ TEST_F(SignalPathTest, ASignalInsideTheReturnPromptsPauseDoesNotShortenIt) {
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitUntil(
         [&] { return terminal.Screen().find(kHitAnyKey) != std::string::npos; }, 5000));
+    // The pause began as the prompt was written; the key comes well inside
+    // it, but after the signals.
     terminal.Kill(SIGWINCH);
+    usleep(20 * 1000);
+    terminal.Kill(SIGWINCH);
+    usleep(20 * 1000);
     terminal.TypeChar('y');
-    terminal.Kill(SIGWINCH);
     terminal.Pump(400);
     EXPECT_TRUE(terminal.Running()) << "a key typed inside the pause answered the prompt";
     terminal.TypeFunctionKey(5);
