@@ -56,6 +56,11 @@ struct ScanCase {
     std::string modes = "";
 };
 
+// The case's name stands for it in test names and messages.
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ScanCase kCases[] = {
     {"ReplyAlone", "\x1b[12;40R", true, 12, 40, ""},
     {"KeysBefore", "ab\x1b[3;4R", true, 3, 4, "ab"},

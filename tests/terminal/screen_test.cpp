@@ -147,6 +147,11 @@ struct PlainCase {
     Replies replies;
 };
 
+// The case's name stands for it in test names and messages.
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlainLineTest : public TerminalTest, public testing::WithParamInterface<PlainCase> {};
 
 // No escape sequences: each line is its text and CR LF at the cursor, in
