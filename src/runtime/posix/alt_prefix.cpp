@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "runtime/posix/terminal_sequences.h"
+
 namespace versw {
 namespace posix {
 namespace {
@@ -20,14 +22,14 @@ struct EscapeMode {
 };
 
 EscapeMode escape_modes[] = {
-    {1036, "\x1b[?1036h", "\x1b[?1036l", 0, false},
-    {1039, "\x1b[?1039h", "\x1b[?1039l", 0, false},
+    {1036, sequence::meta_sends_escape_on, sequence::meta_sends_escape_off, 0, false},
+    {1039, sequence::alt_sends_escape_on, sequence::alt_sends_escape_off, 0, false},
 };
 
 }  // namespace
 
-const char alt_prefix_queries[] = "\x1b[?1036$p\x1b[?1039$p";
-const size_t alt_prefix_queries_length = sizeof alt_prefix_queries - 1;
+const char* const alt_prefix_queries = sequence::alt_mode_questions;
+const size_t alt_prefix_queries_length = sizeof sequence::alt_mode_questions - 1;
 
 void alt_prefix_note_report(uint16_t mode, uint16_t state) {
     for (EscapeMode& entry : escape_modes) {

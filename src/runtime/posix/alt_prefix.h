@@ -18,7 +18,7 @@ namespace posix {
 
 // The mode questions, to be sent just ahead of the position query so that
 // their answers come before its answer.
-extern const char alt_prefix_queries[];
+extern const char* const alt_prefix_queries;
 extern const size_t alt_prefix_queries_length;
 
 // A mode report that came in reply.

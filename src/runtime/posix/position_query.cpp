@@ -10,13 +10,15 @@
 #include "runtime/posix/eintr_retry.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/position_reply.h"
+#include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/tty.h"
 
 namespace versw {
 namespace posix {
 namespace {
 
-constexpr char position_query[] = "\x1b[6n";
+constexpr const char (&position_query)[sizeof sequence::position_question] =
+    sequence::position_question;
 // The questions go out in one write, the position query last: its answer
 // comes after all the others, so that waiting for it waits for them too.
 constexpr size_t longest_questions = 64;

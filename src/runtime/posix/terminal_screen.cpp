@@ -20,6 +20,7 @@
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
 #include "runtime/posix/terminal_output.h"
+#include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/unibilium_c.h"
 
 namespace versw {
@@ -87,8 +88,8 @@ unibi_term* addressable_terminal() {
     if (name == nullptr || name[0] == '\0' || strcmp(name, "dumb") == 0) return nullptr;
     unibi_term* term = unibi_from_term(name);
     if (term == nullptr) return nullptr;
-    if (unibi_get_str(term, unibi_cursor_address) == nullptr ||
-        unibi_get_str(term, unibi_change_scroll_region) == nullptr) {
+    if (unibi_get_str(term, sequence::move_cursor) == nullptr ||
+        unibi_get_str(term, sequence::text_region) == nullptr) {
         unibi_destroy(term);
         return nullptr;
     }
@@ -113,15 +114,15 @@ bool has_scrolling_region() {
 // once by the screen calls, and again around a stop.
 void write_text_region(TerminalOutput& to) {
     if (has_scrolling_region()) {
-        to.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 2);
+        to.capability(screen.term, sequence::text_region, 0, screen.height - 2);
     }
 }
 
 void write_colours(TerminalOutput& to) {
     // Whatever the shell left on (bold, reverse, underline) goes first.
-    to.capability(screen.term, unibi_exit_attribute_mode);
-    to.capability(screen.term, unibi_set_a_foreground, light_grey);
-    to.capability(screen.term, unibi_set_a_background, black);
+    to.capability(screen.term, sequence::attributes_off);
+    to.capability(screen.term, sequence::foreground, light_grey);
+    to.capability(screen.term, sequence::background, black);
 }
 
 void write_set_up(TerminalOutput& to) {
@@ -135,13 +136,12 @@ void write_whole_screen_region(TerminalOutput& to) {
     uint16_t width = 0;
     uint16_t height = 0;
     learn_size(&width, &height);
-    if (height >= fewest_rows)
-        to.capability(screen.term, unibi_change_scroll_region, 0, height - 1);
+    if (height >= fewest_rows) to.capability(screen.term, sequence::text_region, 0, height - 1);
 }
 
 void write_undo_set_up(TerminalOutput& to) {
     write_whole_screen_region(to);
-    to.capability(screen.term, unibi_exit_attribute_mode);
+    to.capability(screen.term, sequence::attributes_off);
     alt_prefix_put_back(&to);
 }
 
@@ -153,7 +153,7 @@ void set_up_once() {
 }
 
 void place_cursor(TerminalOutput& to, uint16_t row, uint16_t column) {
-    to.capability(screen.term, unibi_cursor_address, row - 1, column - 1);
+    to.capability(screen.term, sequence::move_cursor, row - 1, column - 1);
 }
 
 void place_cursor(uint16_t row, uint16_t column) {
@@ -178,7 +178,7 @@ void write_cursor_shown(TerminalOutput& to) {
     if (cursor_show_known) {
         to.text(cursor_show);
     } else {
-        to.capability(screen.term, unibi_cursor_normal);
+        to.capability(screen.term, sequence::normal_cursor);
     }
 }
 
@@ -210,7 +210,7 @@ void paint_blanked_row(uint16_t row) {
     if (screen.back_colour_erase) return;
     place_cursor(row, 1);
     const uint16_t blanks = screen.wraps_late ? screen.width : screen.width - 1;
-    for (uint16_t i = 0; i < blanks; ++i) out.text(" ");
+    for (uint16_t i = 0; i < blanks; ++i) out.text(sequence::blank);
 }
 
 // Text on the bottom row of the new screen goes up by one with the whole
@@ -219,22 +219,22 @@ void move_off_the_bottom_row(uint16_t* row) {
     if (*row < screen.height || screen.set_up == 0) return;
     write_whole_screen_region(out);
     place_cursor(screen_height(), 1);
-    if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
-        out.capability(screen.term, unibi_scroll_forward);
+    if (unibi_get_str(screen.term, sequence::scroll_forward) != nullptr) {
+        out.capability(screen.term, sequence::scroll_forward);
     } else {
-        out.text("\n");
+        out.text(sequence::scroll_fallback);
     }
     --*row;
 }
 
 void note_signal_strings(const unibi_term* term) {
-    signal_strings.scroll_region = unibi_get_str(term, unibi_change_scroll_region);
-    signal_strings.cursor_address = unibi_get_str(term, unibi_cursor_address);
-    signal_strings.attributes_off = unibi_get_str(term, unibi_exit_attribute_mode);
-    signal_strings.cursor_normal = unibi_get_str(term, unibi_cursor_normal);
-    signal_strings.cursor_invisible = unibi_get_str(term, unibi_cursor_invisible);
-    signal_strings.save_cursor = unibi_get_str(term, unibi_save_cursor);
-    signal_strings.restore_cursor = unibi_get_str(term, unibi_restore_cursor);
+    signal_strings.scroll_region = unibi_get_str(term, sequence::text_region);
+    signal_strings.cursor_address = unibi_get_str(term, sequence::move_cursor);
+    signal_strings.attributes_off = unibi_get_str(term, sequence::attributes_off);
+    signal_strings.cursor_normal = unibi_get_str(term, sequence::normal_cursor);
+    signal_strings.cursor_invisible = unibi_get_str(term, sequence::hide_cursor);
+    signal_strings.save_cursor = unibi_get_str(term, sequence::save_position);
+    signal_strings.restore_cursor = unibi_get_str(term, sequence::restore_position);
     TerminalOutput colours(-1);
     write_colours(colours);
     const size_t count = colours.gathered_count();
@@ -365,7 +365,7 @@ bool screen_start(bool, ScreenStart* found) {
     screen.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
     screen.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
     posix::cursor_show_known = posix::invert_mode_switches(
-        unibi_get_str(term, unibi_cursor_invisible), posix::cursor_show);
+        unibi_get_str(term, posix::sequence::hide_cursor), posix::cursor_show);
     posix::publish();
     screen.started = 1;
     posix::follow_size_changes();
@@ -425,11 +425,11 @@ void screen_scroll_up() {
     screen.cursor_row = last_text_row;
     screen.text_end_row = last_text_row;
     if (!posix::has_scrolling_region()) {
-        out.capability(screen.term, unibi_clr_eol);
-    } else if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
-        out.capability(screen.term, unibi_scroll_forward);
+        out.capability(screen.term, posix::sequence::clear_to_line_end);
+    } else if (unibi_get_str(screen.term, posix::sequence::scroll_forward) != nullptr) {
+        out.capability(screen.term, posix::sequence::scroll_forward);
     } else {
-        out.text("\n");
+        out.text(posix::sequence::scroll_fallback);
     }
     posix::paint_blanked_row(last_text_row);
     out.flush();
@@ -439,7 +439,7 @@ void screen_hide_cursor() {
     if (screen.started == 0) return;
     screen.cursor_hidden = 1;
     posix::publish();
-    out.capability(screen.term, unibi_cursor_invisible);
+    out.capability(screen.term, posix::sequence::hide_cursor);
     out.flush();
 }
 
