@@ -120,12 +120,15 @@ void add_ending(sigset_t* set) {
 
 // Only a signal that takes its default action is taken over: one that was
 // ignored at start stays ignored, and a handler already there (a
-// sanitizer's) stays too.
+// sanitizer's) stays too. The handler goes in and what it replaced comes
+// back where that was not the default, in one call for the common case;
+// every signal is blocked meanwhile, and one that came in between and is
+// ignored again is discarded.
 void take_over(int signal_number, const struct sigaction& action) {
     struct sigaction found {};
-    if (sigaction(signal_number, nullptr, &found) != 0) return;
-    if ((found.sa_flags & SA_SIGINFO) != 0 || found.sa_handler != SIG_DFL) return;
-    sigaction(signal_number, &action, nullptr);
+    if (sigaction(signal_number, &action, &found) != 0) return;
+    if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_DFL) return;
+    sigaction(signal_number, &found, nullptr);
 }
 
 }  // namespace
@@ -133,6 +136,10 @@ void take_over(int signal_number, const struct sigaction& action) {
 void end_console_on_signals() {
     if (installed != 0) return;
     installed = 1;
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     struct sigaction ending {};
     ending.sa_handler = end_then_resend;
     ending.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
@@ -157,6 +164,7 @@ void end_console_on_signals() {
     struct sigaction resume = stop;
     resume.sa_handler = take_up_after_continue;
     take_over(SIGCONT, resume);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace posix

@@ -160,15 +160,6 @@ void place_cursor(uint16_t row, uint16_t column) {
     place_cursor(out, row, column);
 }
 
-// Written and flushed before the flag goes down, so that a signal in
-// between writes the undoing again rather than not at all.
-void undo_set_up() {
-    if (screen.set_up == 0) return;
-    write_undo_set_up(out);
-    out.flush();
-    screen.set_up = 0;
-}
-
 // What hid the cursor is undone exactly where it can be; terminfo's normal
 // cursor serves where it cannot.
 char cursor_show[longest_cursor_inverse];
@@ -180,12 +171,6 @@ void write_cursor_shown(TerminalOutput& to) {
     } else {
         to.capability(screen.term, sequence::normal_cursor);
     }
-}
-
-void show_cursor() {
-    write_cursor_shown(out);
-    out.flush();
-    screen.cursor_hidden = 0;
 }
 
 void note_size_change(int) {
@@ -439,8 +424,8 @@ void screen_hide_cursor() {
     if (screen.started == 0) return;
     screen.cursor_hidden = 1;
     posix::publish();
+    // Written with the first line that follows.
     out.capability(screen.term, posix::sequence::hide_cursor);
-    out.flush();
 }
 
 void screen_flush() {
@@ -450,12 +435,17 @@ void screen_flush() {
 void screen_end(bool touched, uint16_t row, uint16_t column) {
     if (screen.started == 0) return;
     const bool changed = touched || screen.set_up != 0 || screen.cursor_hidden != 0;
-    posix::undo_set_up();
+    if (screen.set_up != 0) posix::write_undo_set_up(out);
     if (changed) {
-        posix::show_cursor();
+        posix::write_cursor_shown(out);
         posix::place_cursor(row, column);
     }
+    // All of it in one write; the flags go down only once it is written, so
+    // that a signal in between writes the undoing again rather than not at
+    // all.
     out.flush();
+    screen.set_up = 0;
+    screen.cursor_hidden = 0;
     posix::release_controlling_terminal();
     screen.started = 0;
 }
