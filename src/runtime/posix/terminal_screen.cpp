@@ -10,8 +10,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
-
 #include "runtime/console.h"
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
@@ -19,6 +17,7 @@
 #include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
+#include "runtime/posix/screen_state.h"
 #include "runtime/posix/terminal_output.h"
 #include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/unibilium_c.h"
@@ -29,56 +28,6 @@ namespace {
 
 constexpr int light_grey = 7;
 constexpr int black = 0;
-constexpr uint16_t fewest_rows = 2;
-
-// What the signal handlers read is volatile sig_atomic_t, set by the main
-// flow only in an order a handler can rely on: a flag goes up before what
-// it stands for is written to the terminal, and down only after what undoes
-// it has been written.
-struct Screen {
-    volatile sig_atomic_t started;
-    volatile sig_atomic_t set_up;  // scrolling region and colours in force
-    volatile sig_atomic_t cursor_hidden;
-    uint16_t width;
-    volatile sig_atomic_t height;
-    unibi_term* term;
-    bool input_redirected;  // the position query goes through the controlling terminal
-    // Where the last screen call left the terminal's cursor; a stop moves it.
-    volatile sig_atomic_t cursor_row;
-    // The row below the last text written: where an end by a signal leaves
-    // the cursor.
-    volatile sig_atomic_t text_end_row;
-    bool back_colour_erase;  // a scroll blanks the new row in the colours in force
-    bool wraps_late;         // the last column can be written without a wrap
-};
-
-// The terminfo strings the signal path writes, looked up before a handler
-// can need them.
-struct SignalStrings {
-    const char* scroll_region;
-    const char* cursor_address;
-    const char* attributes_off;
-    const char* cursor_normal;
-    const char* cursor_invisible;
-    const char* save_cursor;
-    const char* restore_cursor;
-    char colours[64];  // the run's colours, expanded once
-};
-
-Screen screen;
-SignalStrings signal_strings;
-
-// What the main flow wrote before this is seen by a handler that runs after.
-void publish() {
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-uint16_t screen_height() {
-    return static_cast<uint16_t>(screen.height);
-}
-// The size changed, or the run was continued after a stop: the screen may
-// not be as the last screen call left it.
-volatile sig_atomic_t screen_moved = 0;
 TerminalOutput out(STDOUT_FILENO);
 
 // A terminal that plain lines serve better: none named, or one that cannot
@@ -162,29 +111,12 @@ void place_cursor(uint16_t row, uint16_t column) {
 
 // What hid the cursor is undone exactly where it can be; terminfo's normal
 // cursor serves where it cannot.
-char cursor_show[longest_cursor_inverse];
-bool cursor_show_known = false;
-
 void write_cursor_shown(TerminalOutput& to) {
     if (cursor_show_known) {
         to.text(cursor_show);
     } else {
         to.capability(screen.term, sequence::normal_cursor);
     }
-}
-
-void note_size_change(int) {
-    screen_moved = 1;
-}
-
-void follow_size_changes() {
-    struct sigaction found {};
-    if (sigaction(SIGWINCH, nullptr, &found) != 0 || found.sa_handler != SIG_DFL) return;
-    struct sigaction action {};
-    action.sa_handler = note_size_change;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGWINCH, &action, nullptr);
 }
 
 // Where the terminal lacks back-colour erase, a row that a scroll or an
@@ -228,88 +160,13 @@ void note_signal_strings(const unibi_term* term) {
     signal_strings.colours[kept] = '\0';
 }
 
-// A signal handler's own buffer: whatever the screen calls were gathering
-// when the signal came stays as it was.
-TerminalOutput signal_out(STDOUT_FILENO);
-
-// The screen's height now, for a region over all of it: the size may have
-// changed since the main flow last looked.
-int height_now() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-    return screen.height;
-}
-
-void signal_write_undo_set_up() {
-    const int height = height_now();
-    if (height >= fewest_rows) {
-        signal_out.signal_safe_capability(signal_strings.scroll_region, 0, height - 1);
-    }
-    signal_out.signal_safe_capability(signal_strings.attributes_off);
-    alt_prefix_write_resets(&signal_out);
-}
-
-void signal_write_cursor_shown() {
-    if (cursor_show_known) {
-        signal_out.text(cursor_show);
-    } else {
-        signal_out.signal_safe_capability(signal_strings.cursor_normal);
-    }
-}
-
-// The cursor goes below the last text, at column 1, on the screen as it is.
-int signal_place_below_text() {
-    const int height = height_now();
-    int row = screen.text_end_row;
-    if (row > height) row = height;
-    if (row < 1) row = 1;
-    signal_out.signal_safe_capability(signal_strings.cursor_address, row - 1, 0);
-    return row;
-}
-
 }  // namespace
 
-void screen_put_back_from_signal() {
-    if (screen.started == 0) return;
-    const bool changed = screen.set_up != 0 || screen.cursor_hidden != 0;
-    if (screen.set_up != 0) signal_write_undo_set_up();
-    if (screen.cursor_hidden != 0) signal_write_cursor_shown();
-    if (changed) signal_place_below_text();
-    signal_out.flush();
-}
-
-void screen_give_back() {
-    if (screen.started == 0) return;
-    const bool changed = screen.set_up != 0 || screen.cursor_hidden != 0;
-    if (screen.set_up != 0) signal_write_undo_set_up();
-    if (screen.cursor_hidden != 0) signal_write_cursor_shown();
-    if (changed) screen.cursor_row = signal_place_below_text();
-    signal_out.flush();
-}
-
-// The cursor stays where whatever ran meanwhile left it, so that the next
-// screen call can learn where that is.
-void screen_take_up() {
-    if (screen.started == 0) return;
-    if (screen.set_up != 0) {
-        signal_out.signal_safe_capability(signal_strings.save_cursor);
-        if (screen.height > fewest_rows) {
-            signal_out.signal_safe_capability(signal_strings.scroll_region, 0, screen.height - 2);
-        }
-        signal_out.signal_safe_capability(signal_strings.restore_cursor);
-        signal_out.text(signal_strings.colours);
-        alt_prefix_write_sets(&signal_out);
-    }
-    if (screen.cursor_hidden != 0)
-        signal_out.signal_safe_capability(signal_strings.cursor_invisible);
-    signal_out.flush();
-    // Whatever ran meanwhile may have written to the screen.
-    screen_moved = 1;
-}
-
-bool screen_needs_following() {
-    return screen.started != 0 && screen_moved != 0;
-}
+Screen screen;
+SignalStrings signal_strings;
+volatile sig_atomic_t screen_moved = 0;
+char cursor_show[longest_cursor_inverse];
+volatile sig_atomic_t cursor_show_known = 0;
 
 }  // namespace posix
 
@@ -349,8 +206,11 @@ bool screen_start(bool, ScreenStart* found) {
     screen.text_end_row = row;
     screen.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
     screen.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
-    posix::cursor_show_known = posix::invert_mode_switches(
-        unibi_get_str(term, posix::sequence::hide_cursor), posix::cursor_show);
+    posix::cursor_show_known =
+        posix::invert_mode_switches(unibi_get_str(term, posix::sequence::hide_cursor),
+                                    posix::cursor_show)
+            ? 1
+            : 0;
     posix::publish();
     screen.started = 1;
     posix::follow_size_changes();
