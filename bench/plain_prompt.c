@@ -21,8 +21,8 @@ int main(void) {
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     if (moded) tcsetattr(0, TCSANOW, &keys);
-    put(TEXT(VERSW_TEXT_PROMPT_LINE_1 VERSW_TEXT_LINE_END VERSW_TEXT_PROMPT_LINE_2 VERSW_TEXT_LINE_END
-                 VERSW_TEXT_PROMPT_LINE_3 VERSW_TEXT_LINE_END));
+    put(TEXT(VERSW_TEXT_PROMPT_LINE_1 VERSW_TEXT_LINE_END VERSW_TEXT_PROMPT_LINE_2
+                 VERSW_TEXT_LINE_END VERSW_TEXT_PROMPT_LINE_3 VERSW_TEXT_LINE_END));
     char key = 0;
     ssize_t got = read(0, &key, 1);
     if (moded) tcsetattr(0, TCSANOW, &found);
