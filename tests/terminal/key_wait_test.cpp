@@ -40,6 +40,30 @@ TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }
 
+// The return prompt's wait does not follow the screen: a resize during it
+// wakes it once and it sleeps again, without turning into a busy loop.
+TEST_F(KeyWaitTest, AResizeDuringTheReturnPromptsWaitLeavesItAsleep) {
+    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    PtyTerminal terminal(25, 80);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    terminal.TypeChar('x');
+    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    terminal.Pump(300);
+    const ProcessStatus before = ReadProcessStatus(terminal.Pid());
+    terminal.Resize(30, 80);
+    terminal.Pump(1000);
+    const ProcessStatus after = ReadProcessStatus(terminal.Pid());
+    const long cpu_ms = after.cpu_ms - before.cpu_ms;
+    printf("1 s of the return prompt after a resize: %ld ms CPU\n", cpu_ms);
+    EXPECT_LT(cpu_ms, 100);
+    EXPECT_LE(after.voluntary_switches - before.voluntary_switches, 2);
+    terminal.TypeFunctionKey(5);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), 0);
+    ExpectLeftAsFound(terminal);
+}
+
 // With standard input redirected the question goes through /dev/tty; what
 // is typed there before the answer is kept for whatever runs next, up to
 // the bound of what versw holds, and never overruns it.

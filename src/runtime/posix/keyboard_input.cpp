@@ -72,15 +72,15 @@ sigset_t wake_signals() {
 }
 
 // Sleeps until the terminal has a byte or hangs up, a signal comes, or
-// `timeout_ms` passes (-1: no limit). A resize or continue that came since
-// the screen calls last looked is noticed with those signals blocked, and
-// they are let in only inside ppoll: none can slip in between the look and
-// the sleep.
-void sleep_until_input(int timeout_ms) {
+// `timeout_ms` passes (-1: no limit). For a caller that follows the screen,
+// a resize or continue that came since the screen calls last looked is
+// noticed with those signals blocked, and they are let in only inside
+// ppoll: none can slip in between the look and the sleep.
+void sleep_until_input(int timeout_ms, bool for_screen) {
     const sigset_t wake = wake_signals();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &wake, &before);
-    if (!screen_needs_following()) {
+    if (!(for_screen && screen_needs_following())) {
         pollfd watched{STDIN_FILENO, POLLIN, 0};
         timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
         ppoll(&watched, 1, timeout_ms < 0 ? nullptr : &limit, &before);
@@ -180,9 +180,9 @@ KeyStep keyboard_take_key(KeyString* key) {
     }
 }
 
-void keyboard_wait_input() {
+void keyboard_wait_input(bool for_screen) {
     if (!keyboard.open || keyboard.early_count > 0) return;
-    sleep_until_input(escape_wait_left_ms());
+    sleep_until_input(escape_wait_left_ms(), for_screen);
 }
 
 void keyboard_discard_waiting() {

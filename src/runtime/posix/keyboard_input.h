@@ -37,8 +37,10 @@ KeyStep keyboard_take_key(KeyString* key);
 // Sleeps until a byte arrives, the terminal hangs up or a signal comes (a
 // resize or continue among them), and while an incomplete sequence waits
 // for its next byte no longer than the decoder's escape wait: that is the
-// only timer. Returns at once when bytes read early are waiting.
-void keyboard_wait_input();
+// only timer. Returns at once when bytes read early are waiting, and, for
+// a caller that follows the screen (`for_screen`), when a resize or
+// continue is still to be followed.
+void keyboard_wait_input(bool for_screen);
 // Discards what the terminal holds for us and what the decoder holds.
 void keyboard_discard_waiting();
 

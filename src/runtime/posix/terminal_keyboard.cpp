@@ -39,7 +39,7 @@ KeyPoll keyboard_poll(KeyString* key) {
 // Sleeps until a key, a resize or a signal: nothing wakes it while nobody
 // types.
 void keyboard_idle() {
-    posix::keyboard_wait_input();
+    posix::keyboard_wait_input(true);
 }
 
 void keyboard_discard() {
@@ -60,7 +60,8 @@ void keyboard_wait_key() {
             case posix::KeyStep::none:
                 break;
         }
-        posix::keyboard_wait_input();
+        // Nothing follows the screen in this wait: a resize only wakes it.
+        posix::keyboard_wait_input(false);
     }
 }
 
