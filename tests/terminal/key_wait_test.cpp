@@ -210,10 +210,11 @@ TEST_P(SignalHandlerTest, HandlersOnlyWhereATerminalIsChanged) {
     EXPECT_TRUE(WIFEXITED(exit_status) && WEXITSTATUS(exit_status) == 0);
     EXPECT_TRUE(HasSignal(status.ignored, SIGPIPE));
     EXPECT_TRUE(HasSignal(status.ignored, SIGXFSZ));
-    EXPECT_EQ(HasSignal(status.caught, SIGTERM), c.handlers);
-    EXPECT_EQ(HasSignal(status.caught, SIGTSTP), c.handlers);
-    if (!c.handlers) {
-        EXPECT_EQ(status.caught, 0u);
+    // A sanitizer build has handlers of its own for the faults (SIGSEGV and
+    // the like); versw's are those for the signals a user or a terminal sends.
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGTSTP, SIGTTIN,
+                              SIGTTOU, SIGCONT, SIGRTMIN}) {
+        EXPECT_EQ(HasSignal(status.caught, signal_number), c.handlers) << signal_number;
     }
 }
 
