@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "runtime/posix/eintr_retry.h"
-#include "runtime/posix/end_signals.h"
 
 namespace versw {
 
@@ -62,13 +61,12 @@ void take_up_closed_descriptors() {
 
 }  // namespace
 
-// The signal handlers come before anything changes the terminal, so that
-// no signal can find it changed and not put back.
+// The handlers that put a terminal back come with the first change to one
+// (key mode, the screen's set-up), not here.
 void prepare_process() {
     take_up_closed_descriptors();
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
-    end_console_on_signals();
 }
 
 }  // namespace posix
