@@ -173,12 +173,12 @@ const KeyCase kCases[] = {
     {"FocusIn", "\x1b[I", {None()}},
     {"UnknownSequence", "\x1b[99x", {None()}},
     {"SequenceCutOff", "\x1b[1;", {None()}},
-    // Sequences that would lead libtermkey outside its tables: a private marker, an
-    // intermediate byte, more than 16 parameters.
+    // Sequences that no key sends: a private marker, an intermediate byte, more than 16
+    // parameters.
     {"PrivateMarker", "\x1b[?1;2D", {None()}},
     {"PrivateMarkerAfterAlt", "\x1b\x1b[?D", {None()}},
     {"IntermediateByte", "\x1b[)D", {None()}},
-    // 16 parameters still reach libtermkey, which reads the first two (Home, unmodified).
+    // 16 parameters are still read, the first two of them (Home, unmodified).
     {"SixteenParameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~a", {Ext(0x47), Char('a')}},
     {"TooManyParameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~", {None()}},
     {"SingleByteControlSequence",
@@ -431,15 +431,13 @@ TEST(FunctionKeyTest, MapsFunctionKeyNumbersBackToModifiers) {
         {61, 0, None()},
         {73, 0, None()},
         {0, 0, None()},
-        {1, TERMKEY_KEYMOD_SHIFT, Ext(0x54)},
-        {13, TERMKEY_KEYMOD_SHIFT, None()},
-        {1, TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_ALT, None()},
+        {1, versw::posix::key_mod_shift, Ext(0x54)},
+        {13, versw::posix::key_mod_shift, None()},
+        {1, versw::posix::key_mod_ctrl | versw::posix::key_mod_alt, None()},
     };
     for (const FunctionCase& c : cases) {
-        TermKeyKey key{};
-        key.type = TERMKEY_TYPE_FUNCTION;
-        key.code.number = c.number;
-        key.modifiers = c.modifiers;
+        const versw::posix::DecodedKey key = versw::posix::function_key(
+            static_cast<uint32_t>(c.number), static_cast<uint8_t>(c.modifiers));
         EXPECT_EQ(Show(versw::posix::key_string_for(key)), Show(c.key))
             << "F" << c.number << " modifiers " << c.modifiers;
     }
