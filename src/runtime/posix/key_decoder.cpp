@@ -11,11 +11,11 @@ namespace posix {
 namespace {
 
 constexpr uint8_t bell = 0x07;
-constexpr uint8_t string_terminator = 0x9C;   // ST as one C1 byte
-constexpr uint8_t c1_lead = 0xC2;             // C1 codes in UTF-8 begin so
-constexpr uint8_t control_sequence = '[';     // ESC [ opens a CSI sequence
-constexpr uint8_t single_shift_three = 'O';   // ESC O opens an SS3 sequence
-constexpr size_t opening_length = 2;          // ESC and the byte after it
+constexpr uint8_t string_terminator = 0x9C;  // ST as one C1 byte
+constexpr uint8_t c1_lead = 0xC2;            // C1 codes in UTF-8 begin so
+constexpr uint8_t control_sequence = '[';    // ESC [ opens a CSI sequence
+constexpr uint8_t single_shift_three = 'O';  // ESC O opens an SS3 sequence
+constexpr size_t opening_length = 2;         // ESC and the byte after it
 // An old-style mouse report: ESC [ M and three bytes of button and place.
 constexpr uint8_t old_mouse_final = 'M';
 constexpr size_t old_mouse_bytes = 3;
@@ -189,8 +189,7 @@ void KeyDecoder::settle() {
 // after Esc) is dropped.
 void KeyDecoder::overflow() {
     const size_t escapes = leading_escapes();
-    const bool in_sequence =
-        escapes > 0 && escapes < held_ && bytes_[escapes] == control_sequence;
+    const bool in_sequence = escapes > 0 && escapes < held_ && bytes_[escapes] == control_sequence;
     reset_bytes();
     if (in_sequence) {
         mode_ = Mode::skipping;
@@ -211,9 +210,9 @@ void KeyDecoder::take_unit(const Unit& unit) {
 // is dropped whole; its inside is only looked at for the end. Inside a
 // UTF-8 character the byte 0x9C is a continuation byte, not ST.
 void KeyDecoder::take_string_byte(uint8_t byte) {
-    const bool ends = byte == bell || (string_last_ == escape_byte && byte == '\\') ||
-                      (byte == string_terminator &&
-                       (string_utf8_left_ == 0 || string_last_ == c1_lead));
+    const bool ends =
+        byte == bell || (string_last_ == escape_byte && byte == '\\') ||
+        (byte == string_terminator && (string_utf8_left_ == 0 || string_last_ == c1_lead));
     if (is_continuation(byte) && string_utf8_left_ > 0) {
         --string_utf8_left_;
     } else {
@@ -275,6 +274,15 @@ Unit KeyDecoder::scan_escape(const uint8_t* bytes, size_t count) const {
             return incomplete_unit();
         case KeyMatch::none:
             break;
+    }
+    // Held beyond where the common sequence ends for a key string that did
+    // not come: the bytes go whole, up to a byte that no sequence holds.
+    if (common.kind != UnitKind::incomplete && common.length < count &&
+        terminfo_.match(bytes, count - 1, &key) == KeyMatch::prefix) {
+        const uint8_t last = bytes[count - 1];
+        return is_final(last) || is_parameter(last) || is_intermediate(last)
+                   ? report_unit(count)
+                   : cut_at(count - 1, last);
     }
     return common;
 }
@@ -354,8 +362,8 @@ Unit KeyDecoder::scan_ss3(const uint8_t* bytes, size_t count) const {
         if (!is_final(byte)) return cut_at(at, byte);
         const size_t length = at + 1;
         DecodedKey key{};
-        if (at == opening_length && rxvt_key(bytes + 1, length - 1, rxvt_numbering_, &key) ==
-                                        RxvtForm::key) {
+        if (at == opening_length &&
+            rxvt_key(bytes + 1, length - 1, rxvt_numbering_, &key) == RxvtForm::key) {
             Unit unit = key_unit(length, key);
             unit.rxvt = true;
             return unit;

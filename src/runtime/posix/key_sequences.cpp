@@ -21,12 +21,18 @@ struct FinalKey {
 };
 
 constexpr FinalKey csi_final_keys[] = {
-    {'A', named_key(NamedKey::up)},      {'B', named_key(NamedKey::down)},
-    {'C', named_key(NamedKey::right)},   {'D', named_key(NamedKey::left)},
-    {'E', named_key(NamedKey::centre)},  {'F', named_key(NamedKey::end)},
-    {'H', named_key(NamedKey::home)},    {'P', function_key(1)},
-    {'Q', function_key(2)},              {'R', function_key(3)},
-    {'S', function_key(4)},              {'Z', named_key(NamedKey::tab, shift)},
+    {'A', named_key(NamedKey::up)},
+    {'B', named_key(NamedKey::down)},
+    {'C', named_key(NamedKey::right)},
+    {'D', named_key(NamedKey::left)},
+    {'E', named_key(NamedKey::centre)},
+    {'F', named_key(NamedKey::end)},
+    {'H', named_key(NamedKey::home)},
+    {'P', function_key(1)},
+    {'Q', function_key(2)},
+    {'R', function_key(3)},
+    {'S', function_key(4)},
+    {'Z', named_key(NamedKey::tab, shift)},
 };
 
 // Forms with one fixed parameter or none, which st sends while its keypad
@@ -53,20 +59,34 @@ struct NumberedKey {
 };
 
 constexpr NumberedKey tilde_keys[] = {
-    {1, named_key(NamedKey::find)},       {2, named_key(NamedKey::insert)},
-    {3, named_key(NamedKey::del)},        {4, named_key(NamedKey::select)},
-    {5, named_key(NamedKey::page_up)},    {6, named_key(NamedKey::page_down)},
-    {7, named_key(NamedKey::home)},       {8, named_key(NamedKey::end)},
-    {11, function_key(1)},                {12, function_key(2)},
-    {13, function_key(3)},                {14, function_key(4)},
-    {15, function_key(5)},                {17, function_key(6)},
-    {18, function_key(7)},                {19, function_key(8)},
-    {20, function_key(9)},                {21, function_key(10)},
-    {23, function_key(11)},               {24, function_key(12)},
-    {25, function_key(13)},               {26, function_key(14)},
-    {28, function_key(15)},               {29, function_key(16)},
-    {31, function_key(17)},               {32, function_key(18)},
-    {33, function_key(19)},               {34, function_key(20)},
+    {1, named_key(NamedKey::find)},
+    {2, named_key(NamedKey::insert)},
+    {3, named_key(NamedKey::del)},
+    {4, named_key(NamedKey::select)},
+    {5, named_key(NamedKey::page_up)},
+    {6, named_key(NamedKey::page_down)},
+    {7, named_key(NamedKey::home)},
+    {8, named_key(NamedKey::end)},
+    {11, function_key(1)},
+    {12, function_key(2)},
+    {13, function_key(3)},
+    {14, function_key(4)},
+    {15, function_key(5)},
+    {17, function_key(6)},
+    {18, function_key(7)},
+    {19, function_key(8)},
+    {20, function_key(9)},
+    {21, function_key(10)},
+    {23, function_key(11)},
+    {24, function_key(12)},
+    {25, function_key(13)},
+    {26, function_key(14)},
+    {28, function_key(15)},
+    {29, function_key(16)},
+    {31, function_key(17)},
+    {32, function_key(18)},
+    {33, function_key(19)},
+    {34, function_key(20)},
 };
 
 // xterm's modifyOtherKeys: ESC [ 27 ; modifier ; character ~.
@@ -75,20 +95,34 @@ constexpr size_t other_keys_count = 3;
 
 // ESC O final: the application modes of the cursor keys and the keypad.
 constexpr FinalKey ss3_final_keys[] = {
-    {'A', named_key(NamedKey::up)},     {'B', named_key(NamedKey::down)},
-    {'C', named_key(NamedKey::right)},  {'D', named_key(NamedKey::left)},
-    {'E', named_key(NamedKey::centre)}, {'F', named_key(NamedKey::end)},
-    {'H', named_key(NamedKey::home)},   {'P', function_key(1)},
-    {'Q', function_key(2)},             {'R', function_key(3)},
-    {'S', function_key(4)},             {'M', keypad_key('\r')},
-    {'X', keypad_key('=')},             {'j', keypad_key('*')},
-    {'k', keypad_key('+')},             {'l', keypad_key(',')},
-    {'m', keypad_key('-')},             {'n', keypad_key('.')},
-    {'o', keypad_key('/')},             {'p', keypad_key('0')},
-    {'q', keypad_key('1')},             {'r', keypad_key('2')},
-    {'s', keypad_key('3')},             {'t', keypad_key('4')},
-    {'u', keypad_key('5')},             {'v', keypad_key('6')},
-    {'w', keypad_key('7')},             {'x', keypad_key('8')},
+    {'A', named_key(NamedKey::up)},
+    {'B', named_key(NamedKey::down)},
+    {'C', named_key(NamedKey::right)},
+    {'D', named_key(NamedKey::left)},
+    {'E', named_key(NamedKey::centre)},
+    {'F', named_key(NamedKey::end)},
+    {'H', named_key(NamedKey::home)},
+    {'P', function_key(1)},
+    {'Q', function_key(2)},
+    {'R', function_key(3)},
+    {'S', function_key(4)},
+    {'M', keypad_key('\r')},
+    {'X', keypad_key('=')},
+    {'j', keypad_key('*')},
+    {'k', keypad_key('+')},
+    {'l', keypad_key(',')},
+    {'m', keypad_key('-')},
+    {'n', keypad_key('.')},
+    {'o', keypad_key('/')},
+    {'p', keypad_key('0')},
+    {'q', keypad_key('1')},
+    {'r', keypad_key('2')},
+    {'s', keypad_key('3')},
+    {'t', keypad_key('4')},
+    {'u', keypad_key('5')},
+    {'v', keypad_key('6')},
+    {'w', keypad_key('7')},
+    {'x', keypad_key('8')},
     {'y', keypad_key('9')},
 };
 
@@ -184,8 +218,8 @@ bool csi_key(const SequenceParameters& parameters, uint8_t final, DecodedKey* ke
 bool ss3_key(const SequenceParameters& parameters, uint8_t final, DecodedKey* key) {
     const FinalKey* entry = find_final(ss3_final_keys, final);
     if (entry == nullptr) return false;
-    const uint32_t modifier = parameters.count == 1 ? parameter(parameters, 0)
-                                                    : parameter(parameters, 1);
+    const uint32_t modifier =
+        parameters.count == 1 ? parameter(parameters, 0) : parameter(parameters, 1);
     *key = with_modifiers(entry->key, modifier);
     return true;
 }

@@ -52,12 +52,9 @@ struct ByteEntry {
 };
 
 constexpr ByteEntry byte_table[] = {
-    {0x00, character_key(' ', ctrl)},
-    {0x08, named_key(NamedKey::backspace)},
-    {0x09, named_key(NamedKey::tab)},
-    {0x0D, named_key(NamedKey::enter)},
-    {0x1B, named_key(NamedKey::escape)},
-    {0x7F, named_key(NamedKey::backspace)},
+    {0x00, character_key(' ', ctrl)},    {0x08, named_key(NamedKey::backspace)},
+    {0x09, named_key(NamedKey::tab)},    {0x0D, named_key(NamedKey::enter)},
+    {0x1B, named_key(NamedKey::escape)}, {0x7F, named_key(NamedKey::backspace)},
 };
 
 // Terminfo names modified function keys as further function keys, twelve
@@ -129,14 +126,9 @@ KeyString unicode_key(const DecodedKey& key) {
 }
 
 KeyString numbered_function_key(const DecodedKey& key) {
-    uint32_t number = key.code;
-    uint8_t modifiers = key.modifiers;
-    if (number > keys_per_group && modifiers == 0) {
-        const uint32_t group = (number - 1) / keys_per_group;
-        if (group >= group_count) return empty_key();
-        modifiers = function_key_groups[group];
-        number = (number - 1) % keys_per_group + 1;
-    }
+    const DecodedKey unnumbered = key.modifiers == 0 ? unnumbered_function_key(key) : key;
+    const uint32_t number = unnumbered.code;
+    const uint8_t modifiers = unnumbered.modifiers;
     Modifier modifier = Modifier::none;
     if (number < 1 || number > keys_per_group || !single_modifier(modifiers, &modifier)) {
         return empty_key();
@@ -180,6 +172,15 @@ KeyString keypad_key_string(const DecodedKey& key) {
 }
 
 }  // namespace
+
+DecodedKey unnumbered_function_key(const DecodedKey& key) {
+    if (key.kind != KeyKind::function || key.code <= keys_per_group) return key;
+    const uint32_t group = (key.code - 1) / keys_per_group;
+    // Beyond the groups: a number that names no PC key.
+    if (group >= group_count) return function_key(0);
+    return function_key((key.code - 1) % keys_per_group + 1,
+                        static_cast<uint8_t>(key.modifiers | function_key_groups[group]));
+}
 
 DecodedKey byte_key(uint8_t byte) {
     for (const ByteEntry& entry : byte_table) {

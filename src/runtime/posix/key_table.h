@@ -69,6 +69,10 @@ constexpr DecodedKey keypad_key(uint8_t character, uint8_t modifiers = 0) {
 // the control codes, Enter, Tab, Backspace and Esc by name.
 DecodedKey byte_key(uint8_t byte);
 
+// Terminfo's numbering of modified function keys, F13 and up, as F1 to F12
+// with their modifier; other keys stay as they are.
+DecodedKey unnumbered_function_key(const DecodedKey& key);
+
 // The key string of one key; empty for a key the PC keyboard has no code
 // for.
 KeyString key_string_for(const DecodedKey& key);

@@ -71,7 +71,7 @@ bool function_key_number(const char* name, uint32_t* number) {
 bool capability_key(const char* name, DecodedKey* key) {
     uint32_t number = 0;
     if (function_key_number(name, &number)) {
-        *key = function_key(number);
+        *key = unnumbered_function_key(function_key(number));
         return true;
     }
     for (const CapabilityKey& entry : capability_keys) {
