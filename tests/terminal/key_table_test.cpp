@@ -451,6 +451,25 @@ TEST(KeyDecoderTest, DropsOneLatePositionReplyThenSeesF3Again) {
     EXPECT_EQ(Show(Decode(decoder, "\x1b[24;1R")), Show(Ext(0x3D)));
 }
 
+// A byte that ends a character cut short and is a key itself: the key is
+// there at once, and the key wait must not sleep on it.
+TEST(KeyDecoderTest, AKeyAfterACutCharacterWaitsNoTime) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    KeyString key{};
+    decoder.push(0xC3);
+    decoder.push('l');
+    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    EXPECT_EQ(Show(key), Show(None()));
+    EXPECT_FALSE(decoder.took_key());
+    EXPECT_TRUE(decoder.holds_bytes());
+    EXPECT_EQ(decoder.escape_wait_ms(), 0);
+    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    EXPECT_EQ(Show(key), Show(Char('l')));
+    EXPECT_EQ(decoder.next(&key), Decoded::nothing);
+    EXPECT_FALSE(decoder.holds_bytes());
+}
+
 TEST(KeyDecoderTest, DiscardForgetsAnIncompleteSequence) {
     KeyDecoder decoder;
     ASSERT_TRUE(decoder.open("xterm"));

@@ -402,7 +402,7 @@ Decoded KeyDecoder::next(KeyString* key) {
         memmove(ready_, ready_ + 1, ready_count_ * sizeof ready_[0]);
         return Decoded::key;
     }
-    return holds_bytes() ? Decoded::incomplete : Decoded::nothing;
+    return held_ > 0 || mode_ != Mode::bytes ? Decoded::incomplete : Decoded::nothing;
 }
 
 // What the bytes held are once nothing more comes: Esc alone, Alt with the
@@ -456,7 +456,7 @@ bool KeyDecoder::only_a_sequence() const {
 }
 
 int KeyDecoder::escape_wait_ms() const {
-    if (!open_) return 0;
+    if (!open_ || ready_count_ > 0) return 0;
     return only_a_sequence() ? sequence_wait_ms : key_wait_ms;
 }
 

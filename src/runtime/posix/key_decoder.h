@@ -47,11 +47,14 @@ class KeyDecoder {
     // another sequence that no key sends.
     bool took_key() const { return took_key_; }
 
-    bool holds_bytes() const { return held_ > 0 || mode_ != Mode::bytes; }
+    // Whether bytes are held, or a key decoded from them still waits to be
+    // taken (one byte can end a cut-off sequence and be a key itself).
+    bool holds_bytes() const { return held_ > 0 || mode_ != Mode::bytes || ready_count_ > 0; }
     // How long the bytes held wait for their next byte: the escape wait
     // while they may still be a key typed by a person (Esc, Alt with a key,
     // ESC [ alone), the longer sequence wait once they can only be a
-    // sequence that the terminal sends, which a pause may have cut.
+    // sequence that the terminal sends, which a pause may have cut; no
+    // time at all while a decoded key waits to be taken.
     int escape_wait_ms() const;
 
     // A cursor position reply (ESC [ row ; column R) that arrives later is
