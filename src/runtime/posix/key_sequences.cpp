@@ -20,7 +20,8 @@ struct FinalKey {
     DecodedKey key;
 };
 
-constexpr FinalKey csi_final_keys[] = {
+// The cursor keys and F1 to F4, in both CSI and SS3 forms.
+constexpr FinalKey cursor_final_keys[] = {
     {'A', named_key(NamedKey::up)},
     {'B', named_key(NamedKey::down)},
     {'C', named_key(NamedKey::right)},
@@ -32,6 +33,10 @@ constexpr FinalKey csi_final_keys[] = {
     {'Q', function_key(2)},
     {'R', function_key(3)},
     {'S', function_key(4)},
+};
+
+// CSI only.
+constexpr FinalKey csi_final_keys[] = {
     {'Z', named_key(NamedKey::tab, shift)},
 };
 
@@ -93,47 +98,30 @@ constexpr NumberedKey tilde_keys[] = {
 constexpr uint32_t other_keys_number = 27;
 constexpr size_t other_keys_count = 3;
 
-// ESC O final: the application modes of the cursor keys and the keypad.
+// SS3 only: the keypad in its application mode.
 constexpr FinalKey ss3_final_keys[] = {
-    {'A', named_key(NamedKey::up)},
-    {'B', named_key(NamedKey::down)},
-    {'C', named_key(NamedKey::right)},
-    {'D', named_key(NamedKey::left)},
-    {'E', named_key(NamedKey::centre)},
-    {'F', named_key(NamedKey::end)},
-    {'H', named_key(NamedKey::home)},
-    {'P', function_key(1)},
-    {'Q', function_key(2)},
-    {'R', function_key(3)},
-    {'S', function_key(4)},
-    {'M', keypad_key('\r')},
-    {'X', keypad_key('=')},
-    {'j', keypad_key('*')},
-    {'k', keypad_key('+')},
-    {'l', keypad_key(',')},
-    {'m', keypad_key('-')},
-    {'n', keypad_key('.')},
-    {'o', keypad_key('/')},
-    {'p', keypad_key('0')},
-    {'q', keypad_key('1')},
-    {'r', keypad_key('2')},
-    {'s', keypad_key('3')},
-    {'t', keypad_key('4')},
-    {'u', keypad_key('5')},
-    {'v', keypad_key('6')},
-    {'w', keypad_key('7')},
-    {'x', keypad_key('8')},
-    {'y', keypad_key('9')},
+    {'M', keypad_key('\r')}, {'X', keypad_key('=')}, {'j', keypad_key('*')}, {'k', keypad_key('+')},
+    {'l', keypad_key(',')},  {'m', keypad_key('-')}, {'n', keypad_key('.')}, {'o', keypad_key('/')},
+    {'p', keypad_key('0')},  {'q', keypad_key('1')}, {'r', keypad_key('2')}, {'s', keypad_key('3')},
+    {'t', keypad_key('4')},  {'u', keypad_key('5')}, {'v', keypad_key('6')}, {'w', keypad_key('7')},
+    {'x', keypad_key('8')},  {'y', keypad_key('9')},
 };
 
 constexpr uint32_t ascii_end = 0x80;
 
 template <size_t N>
-const FinalKey* find_final(const FinalKey (&table)[N], uint8_t final) {
+const FinalKey* find_in(const FinalKey (&table)[N], uint8_t final) {
     for (const FinalKey& entry : table) {
         if (entry.final == final) return &entry;
     }
     return nullptr;
+}
+
+// The cursor keys' table first, then the one of the form's own keys.
+template <size_t N>
+const FinalKey* find_final(const FinalKey (&own)[N], uint8_t final) {
+    const FinalKey* entry = find_in(cursor_final_keys, final);
+    return entry != nullptr ? entry : find_in(own, final);
 }
 
 uint32_t parameter(const SequenceParameters& parameters, size_t index) {
