@@ -2,6 +2,7 @@
 // key, fed one at a time, and the key strings they give.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ struct KeyCase {
     std::string bytes;
     std::vector<KeyString> keys;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const KeyCase kCases[] = {
     // Characters and control keys.
@@ -173,12 +179,12 @@ const KeyCase kCases[] = {
     {"FocusIn", "\x1b[I", {None()}},
     {"UnknownSequence", "\x1b[99x", {None()}},
     {"SequenceCutOff", "\x1b[1;", {None()}},
-    // Sequences that would lead libtermkey outside its tables: a private marker, an
-    // intermediate byte, more than 16 parameters.
+    // Sequences that no key sends: a private marker, an intermediate byte, more than 16
+    // parameters.
     {"PrivateMarker", "\x1b[?1;2D", {None()}},
     {"PrivateMarkerAfterAlt", "\x1b\x1b[?D", {None()}},
     {"IntermediateByte", "\x1b[)D", {None()}},
-    // 16 parameters still reach libtermkey, which reads the first two (Home, unmodified).
+    // 16 parameters are still read, the first two of them (Home, unmodified).
     {"SixteenParameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~a", {Ext(0x47), Char('a')}},
     {"TooManyParameters", "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1~", {None()}},
     {"SingleByteControlSequence",
@@ -202,6 +208,50 @@ const KeyCase kCases[] = {
     {"CharacterCutShortByTheWait", "\xd3", {None()}},
     {"AltShiftP", "\x1bP", {Ext(0x19)}},
     {"AltRightBracket", "\x1b]", {None()}},
+    // Konsole's modified F1 to F4: SS3 with a modifier digit.
+    {"KonsoleCtrlF1", "\x1bO5P", {Ext(0x5E)}},
+    {"KonsoleShiftF1", "\x1bO2P", {Ext(0x54)}},
+    {"KonsoleAltF1", "\x1bO3P", {Ext(0x68)}},
+    {"KonsoleShiftF3", "\x1bO2R", {Ext(0x56)}},
+    {"KonsoleCtrlF4", "\x1bO5S", {Ext(0x61)}},
+    {"KonsoleCtrlShiftF2", "\x1bO6Q", {None()}},
+    {"Ss3ModifierCutByAByte", "\x1bO5\x7f", {None(), Char(8)}},
+    // st's Insert and Delete while its keypad is in its normal mode.
+    {"StInsert", "\x1b[4h", {Ext(0x52)}},
+    {"StDelete", "\x1b[P", {Ext(0x53)}},
+    {"StShiftInsert", "\x1b[4l", {Ext(0x52)}},
+    {"StShiftDelete", "\x1b[2K", {Ext(0x53)}},
+    {"StCtrlInsert", "\x1b[L", {None()}},
+    // mlterm sends Alt as an Esc before the modified form.
+    {"MltermAltF1", "\x1b\x1b[1;3P", {Ext(0x68)}},
+    {"MltermAltF12", "\x1b\x1b[24;3~", {Ext(0x8C)}},
+    // Characters with modifiers as kitty and xterm's modifyOtherKeys send them.
+    {"CsiUCtrlA", "\x1b[97;5u", {Char(1)}},
+    {"CsiUAltL", "\x1b[108;3u", {Ext(0x26)}},
+    {"CsiUEnter", "\x1b[13u", {Char(13)}},
+    {"OtherKeysCtrlA", "\x1b[27;5;97~", {Char(1)}},
+    // Reports: focus out, urxvt's mouse form, an old-style report whose three bytes
+    // look like keys, a sequence that an Esc cuts.
+    {"FocusOut", "\x1b[O", {None()}},
+    {"UrxvtMouseClick", "\x1b[32;10;5M", {None()}},
+    {"OldMouseReportOfKeyBytes", "\x1b[M\x1b[Al", {None(), Char('l')}},
+    {"OldMouseReportOfHighBytes", "\x1b[M\xff\xc3\x80l", {None(), Char('l')}},
+    {"SequenceCutByEsc", "\x1b[1;\x1b[A", {None(), Ext(0x48)}},
+    {"OverlongSequenceDroppedWhole", "\x1b[" + std::string(300, '1') + "~l", {None(), Char('l')}},
+    // UTF-8 whole, cut short, malformed.
+    {"InvertedQuestionMark", "\xc2\xbf", {Char(0xA8)}},
+    {"TwoByteCharacterCutShort", "\xc3l", {None(), Char('l')}},
+    {"FourByteCharacterHasNoPlace", "\xf0\x9f\x98\x80l", {None(), Char('l')}},
+    {"OverlongThreeByteForm", "\xe0\x80\xafl", {None(), Char('l')}},
+    {"Surrogate", "\xed\xa0\x80l", {None(), Char('l')}},
+    {"BeyondUnicode", "\xf4\x90\x80\x80l", {None(), Char('l')}},
+    {"OverlongTwoByteLead", "\xc0\xafl", {None(), None(), Char('l')}},
+    // Strings end at BEL or ST in each of its forms; 0x9C inside a character is no ST.
+    {"ApplicationString", "\x1b_Gi=1\x1b\\l", {None(), Char('l')}},
+    {"PrivacyMessage", "\x1b^x\x07l", {None(), Char('l')}},
+    {"StringEndedByC1Terminator", "\x1b]0;t\x9cl", {None(), Char('l')}},
+    {"StringEndedByUtf8Terminator", "\x1b]0;t\xc2\x9cl", {None(), Char('l')}},
+    {"StringHoldingUUmlaut", "\x1b]0;\xc3\x9c\x07l", {None(), Char('l')}},
     // Several keys in a row stay apart.
     {"KeysInARow",
      "ab\x1b[Al\x1bOP\x03",
@@ -232,6 +282,11 @@ struct RxvtCase {
     std::string xterm;
     std::vector<KeyString> keys;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const RxvtCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const RxvtCase kRxvtCases[] = {
     {"F1", "\x1b[11~", "\x1bOP", {Ext(0x3B)}},
@@ -286,6 +341,19 @@ const RxvtCase kRxvtCases[] = {
     {"UnknownNumber", "\x1b[99^", "\x1b[99;5~", {None()}},
     {"ParametersBeforeTheModifier", "\x1b[1;5^", "\x1b[99;5~", {None()}},
     {"UnknownNumberEndedByDollar", "\x1b[112$Fl", "\x1b[99;5~Fl", {None(), Char('F'), Char('l')}},
+    // The VT220 keypad's Select, rxvt's End, with rxvt's modifier finals.
+    {"Select", "\x1b[4~", "\x1b[F", {Ext(0x4F)}},
+    {"CtrlSelect", "\x1b[4^", "\x1b[1;5F", {Ext(0x75)}},
+    {"ShiftSelect", "\x1b[4$", "\x1b[1;2F", {Ext(0x4F)}},
+    {"CtrlShiftSelect", "\x1b[4@", "\x1b[1;6F", {Ext(0x75)}},
+    {"AltSelect", "\x1b\x1b[4~", "\x1b[1;3F", {None()}},
+    // F2 with each of rxvt's modifier forms.
+    {"F2", "\x1b[12~", "\x1bOQ", {Ext(0x3C)}},
+    {"CtrlF2", "\x1b[12^", "\x1b[1;5Q", {Ext(0x5F)}},
+    {"ShiftF2Form", "\x1b[12$", "\x1b[1;2Q", {Ext(0x55)}},
+    {"CtrlShiftF2", "\x1b[12@", "\x1b[1;6Q", {None()}},
+    {"AltF2", "\x1b\x1b[12~", "\x1b[1;3Q", {Ext(0x69)}},
+    {"AltCtrlF2", "\x1b\x1b[12^", "\x1b[1;7Q", {None()}},
     {"KeysInARow",
      "\x1b[11^l\x1bOd\x1b[23$\x1b[a",
      "\x1b[1;5Pl\x1b[1;5D\x1b[23;2~\x1b[1;2A",
@@ -336,15 +404,19 @@ TEST(KeyDecoderTest, TellsKeysWithoutACodeFromReports) {
     };
     const Case cases[] = {
         {"l", true},
-        {"\x1b[1;5A", true},        // Ctrl+Up
-        {"\x1bOa", true},           // Ctrl+Up in rxvt
-        {"\x1b\x7f", true},         // Alt+Backspace
-        {"\x1b[<0;3;4M", false},    // mouse click
-        {"\x1b[<0;3;4m", false},    // its release
-        {"\x1b[M !!", false},       // the old form of a click
-        {"\x1b[I", false},          // focus in
-        {"\x1b[?1036;2$y", false},  // a mode report
-        {"\x1b[99x", false},        // a sequence no key sends
+        {"\x1b[1;5A", true},         // Ctrl+Up
+        {"\x1bOa", true},            // Ctrl+Up in rxvt
+        {"\x1b\x7f", true},          // Alt+Backspace
+        {"\x1b[<0;3;4M", false},     // mouse click
+        {"\x1b[<0;3;4m", false},     // its release
+        {"\x1b[M !!", false},        // the old form of a click
+        {"\x1b[I", false},           // focus in
+        {"\x1b[?1036;2$y", false},   // a mode report
+        {"\x1b[99x", false},         // a sequence no key sends
+        {"\xf0\x9f\x98\x80", true},  // a character without a PC code
+        {"\xc3", false},             // a character cut short
+        {"\x1b[4h", true},           // st's Insert
+        {"\x1bO5", false},           // Konsole's Ctrl+F1 cut short
     };
     for (const Case& c : cases) {
         KeyDecoder decoder;
@@ -379,6 +451,25 @@ TEST(KeyDecoderTest, DropsOneLatePositionReplyThenSeesF3Again) {
     EXPECT_EQ(Show(Decode(decoder, "\x1b[24;1R")), Show(Ext(0x3D)));
 }
 
+// A byte that ends a character cut short and is a key itself: the key is
+// there at once, and the key wait must not sleep on it.
+TEST(KeyDecoderTest, AKeyAfterACutCharacterWaitsNoTime) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    KeyString key{};
+    decoder.push(0xC3);
+    decoder.push('l');
+    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    EXPECT_EQ(Show(key), Show(None()));
+    EXPECT_FALSE(decoder.took_key());
+    EXPECT_TRUE(decoder.holds_bytes());
+    EXPECT_EQ(decoder.escape_wait_ms(), 0);
+    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    EXPECT_EQ(Show(key), Show(Char('l')));
+    EXPECT_EQ(decoder.next(&key), Decoded::nothing);
+    EXPECT_FALSE(decoder.holds_bytes());
+}
+
 TEST(KeyDecoderTest, DiscardForgetsAnIncompleteSequence) {
     KeyDecoder decoder;
     ASSERT_TRUE(decoder.open("xterm"));
@@ -409,6 +500,123 @@ TEST(KeyDecoderTest, AnOverlongSequenceGivesOnlyKeysTheTableAllows) {
     EXPECT_FALSE(decoder.holds_bytes());
 }
 
+// The terminal's own key strings from terminfo: the Linux console's F1 to
+// F5, and key_mouse as the old-style prefix, after which three bytes are a
+// report whatever they hold.
+struct TermCase {
+    const char* name;
+    const char* term;
+    std::string bytes;
+    std::vector<KeyString> keys;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const TermCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TermCase kTermCases[] = {
+    {"LinuxF1", "linux", "\x1b[[A", {Ext(0x3B)}},
+    {"LinuxF5", "linux", "\x1b[[E", {Ext(0x3F)}},
+    {"LinuxAltF1", "linux", "\x1b\x1b[[A", {Ext(0x68)}},
+    {"LinuxUnknownAfterPrefix", "linux", "\x1b[[Zl", {None(), Char('l')}},
+    {"LinuxHome", "linux", "\x1b[1~", {Ext(0x47)}},
+    {"ScreenOldMouseClick", "screen", "\x1b[M !!l", {None(), Char('l')}},
+    {"ScreenOldMouseReportOfAnL", "screen", "\x1b[Mlll", {None()}},
+    {"ScreenExtendedMouseClick", "screen", "\x1b[<0;12;5Ml", {None(), Char('l')}},
+    {"XtermExtendedMousePrefix", "xterm", "\x1b[<0;12;5Ml", {None(), Char('l')}},
+};
+
+class TerminfoKeyTest : public testing::TestWithParam<TermCase> {};
+
+TEST_P(TerminfoKeyTest, GivesTheKeyStrings) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open(GetParam().term));
+    EXPECT_EQ(Show(Decode(decoder, GetParam().bytes)), Show(GetParam().keys));
+    EXPECT_FALSE(decoder.holds_bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminfo, TerminfoKeyTest, testing::ValuesIn(kTermCases),
+                         [](const testing::TestParamInfo<TermCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Bytes that may still be typed by a person wait the escape wait; once they
+// can only be a sequence that the terminal sends, the longer sequence wait.
+struct WaitCase {
+    const char* name;
+    std::string bytes;
+    int wait_ms;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const WaitCase kWaitCases[] = {
+    {"Esc", "\x1b", KeyDecoder::key_wait_ms},
+    {"EscEsc", "\x1b\x1b", KeyDecoder::key_wait_ms},
+    {"EscBracket", "\x1b[", KeyDecoder::key_wait_ms},
+    {"AltEscBracket", "\x1b\x1b[", KeyDecoder::key_wait_ms},
+    {"EscO", "\x1bO", KeyDecoder::key_wait_ms},
+    {"StringOpening", "\x1b]", KeyDecoder::key_wait_ms},
+    {"CharacterBegun", "\xe2\x82", KeyDecoder::key_wait_ms},
+    {"Parameter", "\x1b[1", KeyDecoder::sequence_wait_ms},
+    {"Separator", "\x1b[1;", KeyDecoder::sequence_wait_ms},
+    {"PrivateMarker", "\x1b[<", KeyDecoder::sequence_wait_ms},
+    {"MouseReportBegun", "\x1b[<0;10;", KeyDecoder::sequence_wait_ms},
+    {"Intermediate", "\x1b[ ", KeyDecoder::sequence_wait_ms},
+    {"OldMousePrefix", "\x1b[M", KeyDecoder::sequence_wait_ms},
+    {"OldMouseReportBegun", "\x1b[M ", KeyDecoder::sequence_wait_ms},
+    {"Ss3ModifierDigit", "\x1bO5", KeyDecoder::sequence_wait_ms},
+    {"AltParameter", "\x1b\x1b[1", KeyDecoder::sequence_wait_ms},
+    {"StringInside", "\x1b]11;", KeyDecoder::sequence_wait_ms},
+    {"OverlongSequence", "\x1b[" + std::string(100, '1'), KeyDecoder::sequence_wait_ms},
+};
+
+class EscapeWaitTest : public testing::TestWithParam<WaitCase> {};
+
+TEST_P(EscapeWaitTest, WaitsAsLongAsTheBytesCanBeAKey) {
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    KeyString key{};
+    for (char byte : GetParam().bytes) {
+        decoder.push(static_cast<uint8_t>(byte));
+        ASSERT_EQ(decoder.next(&key), Decoded::incomplete);
+    }
+    EXPECT_EQ(decoder.escape_wait_ms(), GetParam().wait_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, EscapeWaitTest, testing::ValuesIn(kWaitCases),
+                         [](const testing::TestParamInfo<WaitCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// A reply or report that a pause cut stays held and goes whole: no piece of
+// it is a key.
+TEST(KeyDecoderTest, ASplitReplyOrReportIsNoKey) {
+    const char* const pieces[][2] = {
+        {"\x1b[1;", "1R"},
+        {"\x1b[<0;10;", "5M"},
+        {"\x1b[M ", "!!"},
+        {"\x1b]11;rgb:00", "00/0000/0000\x07"},
+    };
+    for (const auto& piece : pieces) {
+        KeyDecoder decoder;
+        ASSERT_TRUE(decoder.open("xterm"));
+        decoder.expect_position_reply();
+        KeyString key{};
+        for (const char* at = piece[0]; *at != '\0'; ++at) decoder.push(static_cast<uint8_t>(*at));
+        ASSERT_EQ(decoder.next(&key), Decoded::incomplete) << piece[0];
+        for (const char* at = piece[1]; *at != '\0'; ++at) decoder.push(static_cast<uint8_t>(*at));
+        ASSERT_EQ(decoder.next(&key), Decoded::key) << piece[0];
+        EXPECT_EQ(key.length, 0) << piece[0];
+        EXPECT_FALSE(decoder.took_key()) << piece[0];
+        EXPECT_EQ(decoder.next(&key), Decoded::nothing) << piece[0];
+    }
+}
+
 // Terminfo names modified function keys as F13 and up, twelve to a
 // modifier; ANSI sequences give F1 to F12 with the modifier itself.
 struct FunctionCase {
@@ -431,15 +639,13 @@ TEST(FunctionKeyTest, MapsFunctionKeyNumbersBackToModifiers) {
         {61, 0, None()},
         {73, 0, None()},
         {0, 0, None()},
-        {1, TERMKEY_KEYMOD_SHIFT, Ext(0x54)},
-        {13, TERMKEY_KEYMOD_SHIFT, None()},
-        {1, TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_ALT, None()},
+        {1, versw::posix::key_mod_shift, Ext(0x54)},
+        {13, versw::posix::key_mod_shift, None()},
+        {1, versw::posix::key_mod_ctrl | versw::posix::key_mod_alt, None()},
     };
     for (const FunctionCase& c : cases) {
-        TermKeyKey key{};
-        key.type = TERMKEY_TYPE_FUNCTION;
-        key.code.number = c.number;
-        key.modifiers = c.modifiers;
+        const versw::posix::DecodedKey key = versw::posix::function_key(
+            static_cast<uint32_t>(c.number), static_cast<uint8_t>(c.modifiers));
         EXPECT_EQ(Show(versw::posix::key_string_for(key)), Show(c.key))
             << "F" << c.number << " modifiers " << c.modifiers;
     }

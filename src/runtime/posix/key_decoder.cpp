@@ -1,44 +1,43 @@
 #include "runtime/posix/key_decoder.h"
 
 #include <string.h>
-#include <termkey.h>
 
-#include "runtime/posix/key_table.h"
+#include "runtime/posix/key_sequences.h"
 #include "runtime/posix/rxvt_keys.h"
+#include "runtime/posix/terminal_bytes.h"
 
 namespace versw {
 namespace posix {
 namespace {
 
-constexpr uint8_t escape = 0x1B;
 constexpr uint8_t bell = 0x07;
-// libtermkey reads at most 16 parameters: 15 separators.
-constexpr size_t max_separators = 15;
-// Longer than this, a sequence that starts with Esc and is cut off by the
-// escape wait is no key: Esc alone, or Alt with one key.
-constexpr size_t alt_key_length = 2;
+constexpr uint8_t string_terminator = 0x9C;  // ST as one C1 byte
+constexpr uint8_t c1_lead = 0xC2;            // C1 codes in UTF-8 begin so
+constexpr uint8_t control_sequence = '[';    // ESC [ opens a CSI sequence
+constexpr uint8_t single_shift_three = 'O';  // ESC O opens an SS3 sequence
+constexpr size_t opening_length = 2;         // ESC and the byte after it
+// An old-style mouse report: ESC [ M and three bytes of button and place.
+constexpr uint8_t old_mouse_final = 'M';
+constexpr size_t old_mouse_bytes = 3;
 constexpr size_t reply_digits_max = 5;
+// A modifier digit or two after ESC O; more is no key.
+constexpr size_t ss3_parameters_max = 4;
+constexpr size_t ascii_end = 0x80;
 
-// The terminfo key_mouse entry makes libtermkey read three bytes after its
-// prefix as an old-style mouse report, which splits the extended mouse
-// reports into stray characters; the ANSI driver decodes both forms whole.
-const char* drop_mouse_prefix(const char* name, const char* value, void*) {
-    return strcmp(name, "key_mouse") == 0 ? nullptr : value;
-}
+// The bytes after Esc that open a control string: OSC, DCS, PM and APC.
+constexpr uint8_t string_openers[] = {']', 'P', '^', '_'};
 
-bool is_digit(uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
-
-// Where libtermkey ends a control sequence.
 bool is_final(uint8_t byte) {
-    return byte >= 0x40 && byte < 0x80;
+    return byte >= 0x40 && byte < 0x7F;
 }
 bool is_intermediate(uint8_t byte) {
     return byte >= 0x20 && byte < 0x30;
 }
-bool is_private_marker(uint8_t byte) {
-    return byte >= '<' && byte <= '?';
+bool is_parameter(uint8_t byte) {
+    return byte >= 0x30 && byte < 0x40;
+}
+bool opens_string(uint8_t byte) {
+    return memchr(string_openers, byte, sizeof string_openers) != nullptr;
 }
 
 bool is_continuation(uint8_t byte) {
@@ -48,22 +47,62 @@ bool starts_character(uint8_t byte) {
     return byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4);
 }
 
-// How many continuation bytes follow a UTF-8 lead byte; none after a byte
-// that leads no character.
+// How many continuation bytes follow a UTF-8 lead byte.
 uint8_t utf8_continuations(uint8_t byte) {
     if (byte >= 0xC2 && byte <= 0xDF) return 1;
     if (byte >= 0xE0 && byte <= 0xEF) return 2;
     return byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
 }
 
-// Keys come as characters, function keys and named keys; the other kinds
-// are the terminal's reports and sequences it does not know.
-bool is_key(const TermKeyKey& key) {
-    return key.type == TERMKEY_TYPE_UNICODE || key.type == TERMKEY_TYPE_FUNCTION ||
-           key.type == TERMKEY_TYPE_KEYSYM;
+// The smallest code point that a lead byte's length may encode, and the
+// surrogates and code points beyond Unicode that no character has.
+constexpr uint32_t utf8_minimum[] = {0, 0x80, 0x800, 0x10000};
+constexpr uint32_t surrogate_first = 0xD800;
+constexpr uint32_t surrogate_last = 0xDFFF;
+constexpr uint32_t unicode_end = 0x110000;
+
+bool decode_utf8(const uint8_t* bytes, size_t continuations, uint32_t* code_point) {
+    static constexpr uint8_t lead_bits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    uint32_t value = bytes[0] & lead_bits[continuations];
+    for (size_t i = 1; i <= continuations; ++i) value = value << 6 | (bytes[i] & 0x3Fu);
+    *code_point = value;
+    return value >= utf8_minimum[continuations] && value < unicode_end &&
+           (value < surrogate_first || value > surrogate_last);
 }
 
-// Digits from bytes[*at], at least one and at most reply_digits_max.
+using Unit = KeyDecoder::Unit;
+using UnitKind = KeyDecoder::UnitKind;
+
+constexpr Unit incomplete_unit() {
+    return Unit{UnitKind::incomplete, 0, DecodedKey{}, false, false, false};
+}
+constexpr Unit string_unit() {
+    return Unit{UnitKind::string_open, 0, DecodedKey{}, false, false, false};
+}
+constexpr Unit report_unit(size_t length) {
+    return Unit{UnitKind::report, length, DecodedKey{}, false, false, false};
+}
+constexpr Unit key_unit(size_t length, const DecodedKey& key) {
+    return Unit{UnitKind::key, length, key, true, false, false};
+}
+
+// A byte that cannot go on with the held bytes ends them as a report. One
+// that can start no character goes with them; any other starts anew.
+Unit cut_at(size_t at, uint8_t byte) {
+    return report_unit(starts_character(byte) ? at : at + 1);
+}
+
+// Esc before a unit adds Alt; a second Esc more is no PC key either.
+Unit after_escapes(Unit unit, size_t escapes) {
+    if (unit.kind != UnitKind::key && unit.kind != UnitKind::report) return unit;
+    unit.length += escapes;
+    if (unit.kind == UnitKind::key && escapes > 0) {
+        unit.key.modifiers = static_cast<uint8_t>(unit.key.modifiers | key_mod_alt);
+        if (escapes > 1) unit.has_code = false;
+    }
+    return unit;
+}
+
 bool skip_number(const uint8_t* bytes, size_t count, size_t* at) {
     const size_t start = *at;
     while (*at < count && is_digit(bytes[*at])) ++*at;
@@ -72,274 +111,353 @@ bool skip_number(const uint8_t* bytes, size_t count, size_t* at) {
 
 }  // namespace
 
-KeyDecoder::~KeyDecoder() {
-    close();
-}
-
 bool KeyDecoder::open(const char* term) {
     close();
-    const int flags = TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOSTART;
-    termkey_ = termkey_new_abstract(term != nullptr ? term : "", flags);
-    if (termkey_ == nullptr) return false;
-    termkey_hook_terminfo_getstr(termkey_, drop_mouse_prefix, nullptr);
-    if (termkey_start(termkey_) == 0 || termkey_get_buffer_size(termkey_) < max_held) {
-        close();
-        return false;
-    }
-    held_ = fed_ = 0;
-    holding_ = in_string_ = ready_ = false;
+    terminfo_.load(term);
     rxvt_numbering_ = uses_rxvt_numbering(term);
+    open_ = true;
     return true;
 }
 
 void KeyDecoder::close() {
-    if (termkey_ == nullptr) return;
-    termkey_destroy(termkey_);
-    termkey_ = nullptr;
-    held_ = fed_ = 0;
-    holding_ = in_string_ = ready_ = false;
+    open_ = false;
+    terminfo_.clear();
+    reset_bytes();
+    ready_count_ = 0;
 }
 
-size_t KeyDecoder::termkey_buffered() const {
-    return termkey_get_buffer_size(termkey_) - termkey_get_buffer_remaining(termkey_);
-}
-
-void KeyDecoder::feed_termkey(size_t from) {
-    for (size_t i = from; i < held_; ++i) {
-        const char c = static_cast<char>(bytes_[i]);
-        termkey_push_bytes(termkey_, &c, 1);
-    }
-    fed_ = held_;
+void KeyDecoder::reset_bytes() {
+    held_ = 0;
+    mode_ = Mode::bytes;
+    string_length_ = 0;
 }
 
 void KeyDecoder::forget_front(size_t count) {
     if (count > held_) count = held_;
     memmove(bytes_, bytes_ + count, held_ - count);
     held_ -= count;
-    fed_ = fed_ > count ? fed_ - count : 0;
 }
 
-// libtermkey holds no more than the opening of a control sequence or a
-// part of one key; forcing it out drops those bytes.
-void KeyDecoder::drop_all() {
-    TermKeyKey ignored{};
-    while (termkey_buffered() > 0 && termkey_getkey_force(termkey_, &ignored) == TERMKEY_RES_KEY) {
+void KeyDecoder::queue(const KeyString& key, bool from_key) {
+    if (ready_count_ == max_ready) return;
+    ready_[ready_count_++] = Ready{key, from_key};
+}
+
+void KeyDecoder::push(uint8_t byte) {
+    if (!open_) return;
+    switch (mode_) {
+        case Mode::string:
+            take_string_byte(byte);
+            return;
+        case Mode::skipping:
+            if (is_final(byte)) {
+                reset_bytes();
+                queue(empty_key(), false);
+            }
+            return;
+        case Mode::bytes:
+            break;
     }
-    held_ = fed_ = 0;
-    utf8_left_ = 0;
-    holding_ = in_string_ = false;
+    bytes_[held_++] = byte;
+    settle();
+}
+
+// Takes every whole unit at the front of the bytes held.
+void KeyDecoder::settle() {
+    while (held_ > 0) {
+        const Unit unit = scan();
+        switch (unit.kind) {
+            case UnitKind::incomplete:
+                if (held_ == max_held) overflow();
+                return;
+            case UnitKind::string_open:
+                mode_ = Mode::string;
+                string_length_ = 0;
+                string_last_ = bytes_[held_ - 1];
+                string_utf8_left_ = 0;
+                return;
+            case UnitKind::key:
+            case UnitKind::report:
+                take_unit(unit);
+                break;
+        }
+    }
+}
+
+// A control sequence this long is no key: the rest of it is skipped to its
+// final byte and the whole is one report. Anything else this long (Esc
+// after Esc) is dropped.
+void KeyDecoder::overflow() {
+    const size_t escapes = leading_escapes();
+    const bool in_sequence = escapes > 0 && escapes < held_ && bytes_[escapes] == control_sequence;
+    reset_bytes();
+    if (in_sequence) {
+        mode_ = Mode::skipping;
+        return;
+    }
+    queue(empty_key(), false);
+}
+
+void KeyDecoder::take_unit(const Unit& unit) {
+    const bool from_key = unit.kind == UnitKind::key;
+    const KeyString key = from_key && unit.has_code ? key_string_for(unit.key) : empty_key();
+    if (unit.position_reply) reply_expected_ = false;
+    queue(key, from_key);
+    forget_front(unit.length);
+}
+
+// BEL or ST (ESC \, or the C1 byte alone or in UTF-8) ends the string, which
+// is dropped whole; its inside is only looked at for the end. Inside a
+// UTF-8 character the byte 0x9C is a continuation byte, not ST.
+void KeyDecoder::take_string_byte(uint8_t byte) {
+    const bool ends =
+        byte == bell || (string_last_ == escape_byte && byte == '\\') ||
+        (byte == string_terminator && (string_utf8_left_ == 0 || string_last_ == c1_lead));
+    if (is_continuation(byte) && string_utf8_left_ > 0) {
+        --string_utf8_left_;
+    } else {
+        string_utf8_left_ = utf8_continuations(byte);
+    }
+    string_last_ = byte;
+    if (string_length_ < max_held) ++string_length_;
+    if (!ends) return;
+    reset_bytes();
+    queue(empty_key(), false);
 }
 
 size_t KeyDecoder::leading_escapes() const {
     size_t escapes = 0;
-    while (escapes < held_ && bytes_[escapes] == escape) ++escapes;
+    while (escapes < held_ && bytes_[escapes] == escape_byte) ++escapes;
     return escapes;
 }
 
-// Whether the bytes held are the opening of a control sequence, ESC [,
-// after any further Esc bytes that stand for Alt.
-bool KeyDecoder::opens_control_sequence() const {
+// The unit at the front of the bytes held. Esc bytes before the last one
+// stand for Alt.
+Unit KeyDecoder::scan() const {
     const size_t escapes = leading_escapes();
-    return escapes > 0 && escapes + 1 == held_ && bytes_[held_ - 1] == '[';
+    if (escapes == held_) return incomplete_unit();
+    if (escapes == 0) return scan_character(bytes_, held_);
+    const size_t opening = escapes - 1;
+    return after_escapes(scan_escape(bytes_ + opening, held_ - opening), opening);
 }
 
-// libtermkey looks up a table with the whole command of a sequence, so that
-// a private marker or an intermediate byte, or too many parameters, make it
-// read or write beyond its tables. No key sends such a sequence.
-bool KeyDecoder::control_sequence_is_safe() const {
-    size_t separators = 0;
-    for (size_t i = fed_; i + 1 < held_; ++i) {
-        const uint8_t byte = bytes_[i];
-        if (is_intermediate(byte) || (i == fed_ && is_private_marker(byte))) return false;
-        if (byte == ';' && ++separators > max_separators) return false;
-        // Keys send digits and separators only.
-        if (byte != ';' && !is_digit(byte)) return false;
+// Bytes from an Esc on, with at least one byte after it that is no Esc.
+// rxvt's forms come first, then the terminal's own key strings, then the
+// common sequences; a key string that may still follow waits.
+Unit KeyDecoder::scan_escape(const uint8_t* bytes, size_t count) const {
+    const size_t mouse_prefix = terminfo_.mouse_prefix_length();
+    if (mouse_prefix > 0 && count >= mouse_prefix &&
+        terminfo_.match_mouse_prefix(bytes, mouse_prefix) == KeyMatch::whole) {
+        const size_t whole = mouse_prefix + old_mouse_bytes;
+        return count < whole ? incomplete_unit() : report_unit(whole);
     }
-    return true;
-}
-
-// ESC ] and ESC P open the strings of terminal replies, after any further
-// Esc bytes. libtermkey would hold a string to its end and, forced, read
-// its inside as keys, sequences that it cannot read safely among them; the
-// decoder holds strings itself.
-bool KeyDecoder::opens_control_string() const {
-    const uint8_t last = bytes_[held_ - 1];
-    return held_ >= 2 && leading_escapes() == held_ - 1 && (last == ']' || last == 'P');
-}
-
-// BEL or ESC \ ends the string, which is dropped whole. Bytes beyond what
-// the decoder holds are only looked at for the end.
-void KeyDecoder::take_string_byte(uint8_t byte) {
-    const bool ends = byte == bell || (string_last_ == escape && byte == '\\');
-    string_last_ = byte;
-    if (ends) {
-        drop_report();
-        return;
+    const bool mouse_may_follow = terminfo_.match_mouse_prefix(bytes, count) == KeyMatch::prefix;
+    Unit common = incomplete_unit();
+    switch (bytes[1]) {
+        case control_sequence:
+            common = scan_control_sequence(bytes, count);
+            break;
+        case single_shift_three:
+            common = scan_ss3(bytes, count);
+            break;
+        default:
+            if (opens_string(bytes[1])) return string_unit();
+            return after_escapes(scan_character(bytes + 1, count - 1), 1);
     }
-    if (held_ < max_held) bytes_[held_++] = byte;
+    if (common.rxvt) return common;
+    if (mouse_may_follow) return incomplete_unit();
+    DecodedKey key{};
+    switch (terminfo_.match(bytes, count, &key)) {
+        case KeyMatch::whole:
+            return key_unit(count, key);
+        case KeyMatch::prefix:
+            return incomplete_unit();
+        case KeyMatch::none:
+            break;
+    }
+    // Held beyond where the common sequence ends for a key string that did
+    // not come: the bytes go whole, up to a byte that no sequence holds.
+    if (common.kind != UnitKind::incomplete && common.length < count &&
+        terminfo_.match(bytes, count - 1, &key) == KeyMatch::prefix) {
+        const uint8_t last = bytes[count - 1];
+        return is_final(last) || is_parameter(last) || is_intermediate(last)
+                   ? report_unit(count)
+                   : cut_at(count - 1, last);
+    }
+    return common;
 }
 
-bool KeyDecoder::front_is_position_reply(size_t count) const {
-    if (count < 6 || bytes_[0] != escape || bytes_[1] != '[' || bytes_[count - 1] != 'R') {
+// ESC [ private-marker parameters intermediates final; rxvt's $ ends one
+// of digits alone. ESC [ M takes three bytes more as they come.
+Unit KeyDecoder::scan_control_sequence(const uint8_t* bytes, size_t count) const {
+    if (count == opening_length) return incomplete_unit();
+    if (bytes[opening_length] == old_mouse_final) {
+        const size_t whole = opening_length + 1 + old_mouse_bytes;
+        return count < whole ? incomplete_unit() : report_unit(whole);
+    }
+    bool digits_only = true;
+    for (size_t at = opening_length; at < count; ++at) {
+        const uint8_t byte = bytes[at];
+        if (is_digit(byte)) continue;
+        if (is_final(byte) || (byte == '$' && digits_only && at > opening_length)) {
+            return read_control_sequence(bytes, at);
+        }
+        if (is_parameter(byte) || is_intermediate(byte)) {
+            digits_only = false;
+            continue;
+        }
+        return cut_at(at, byte);
+    }
+    return incomplete_unit();
+}
+
+// A whole control sequence, its final byte at `final_at`; bytes after it
+// start anew.
+Unit KeyDecoder::read_control_sequence(const uint8_t* bytes, size_t final_at) const {
+    const size_t length = final_at + 1;
+    Unit unit = report_unit(length);
+    DecodedKey key{};
+    switch (rxvt_key(bytes + 1, length - 1, rxvt_numbering_, &key)) {
+        case RxvtForm::key:
+            unit = key_unit(length, key);
+            unit.rxvt = true;
+            return unit;
+        case RxvtForm::discarded:
+            unit = key_unit(length, key);
+            unit.has_code = false;
+            unit.rxvt = true;
+            return unit;
+        case RxvtForm::none:
+            break;
+    }
+    const uint8_t* parameters = bytes + opening_length;
+    const size_t parameter_length = final_at - opening_length;
+    const uint8_t final = bytes[final_at];
+    if (final == 'R' && is_position_reply(parameters, parameter_length)) {
+        unit.position_reply = true;
+        return unit;
+    }
+    SequenceParameters read{};
+    if (read_parameters(parameters, parameter_length, &read) && csi_key(read, final, &key)) {
+        return key_unit(length, key);
+    }
+    return unit;
+}
+
+bool KeyDecoder::is_position_reply(const uint8_t* parameters, size_t length) const {
+    if (!reply_expected_) return false;
+    size_t at = 0;
+    if (!skip_number(parameters, length, &at) || at >= length || parameters[at] != ';') {
         return false;
     }
-    size_t at = 2;
-    if (!skip_number(bytes_, count, &at) || at >= count || bytes_[at] != ';') return false;
     ++at;
-    return skip_number(bytes_, count, &at) && at == count - 1;
+    return skip_number(parameters, length, &at) && at == length;
 }
 
-// The held bytes become one key string, which libtermkey does not see.
-void KeyDecoder::deliver(const KeyString& key, bool from_key) {
-    drop_all();
-    ready_ = true;
-    ready_key_ = key;
-    ready_from_key_ = from_key;
-}
-
-void KeyDecoder::drop_report() {
-    deliver(empty_key(), false);
-}
-
-// A held control sequence ends at its final byte, or at the $ that rxvt
-// ends some with.
-bool KeyDecoder::ends_held_sequence(uint8_t byte) const {
-    return is_final(byte) || ends_rxvt_sequence(bytes_ + fed_, held_ - fed_, byte);
-}
-
-// The bytes held, after their leading Esc bytes, make a whole rxvt key:
-// one Esc more stands for Alt, two or more make no key.
-bool KeyDecoder::take_rxvt_form() {
-    const size_t escapes = leading_escapes();
-    if (escapes == 0) return false;
-    TermKeyKey key{};
-    const RxvtForm form = rxvt_key(bytes_ + escapes, held_ - escapes, rxvt_numbering_, &key);
-    if (form == RxvtForm::none) return false;
-    if (form == RxvtForm::discarded || escapes > 2) {
-        deliver(empty_key(), true);
-        return true;
-    }
-    if (escapes == 2) key.modifiers |= TERMKEY_KEYMOD_ALT;
-    deliver(key_string_for(key), true);
-    return true;
-}
-
-void KeyDecoder::push(uint8_t byte) {
-    if (termkey_ == nullptr) return;
-    if (in_string_) {
-        take_string_byte(byte);
-        return;
-    }
-    // A sequence this long is no key: it is dropped whole.
-    if (held_ == max_held) drop_report();
-    // libtermkey sees UTF-8 only whole and well formed, so that it never
-    // takes a byte for the start of a key that is none: a C1 control
-    // outside a character would open a sequence or a string. A character
-    // cut short goes with what is held, and the byte starts anew; a byte
-    // that can start no character goes with what is held.
-    if (utf8_left_ > 0 && !is_continuation(byte)) drop_report();
-    if (is_continuation(byte) ? utf8_left_ == 0 : !starts_character(byte)) {
-        drop_report();
-        return;
-    }
-    utf8_left_ =
-        is_continuation(byte) ? static_cast<uint8_t>(utf8_left_ - 1) : utf8_continuations(byte);
-    if (holding_) {
-        const bool ends = ends_held_sequence(byte);
-        bytes_[held_++] = byte;
-        if (!ends) return;
-        holding_ = false;
-        if (take_rxvt_form()) return;
-        // Ended by rxvt's $ but no rxvt key: libtermkey would wait on.
-        if (!control_sequence_is_safe() || !is_final(byte)) {
-            drop_report();
-            return;
+// ESC O, a modifier digit or none, and a final byte.
+Unit KeyDecoder::scan_ss3(const uint8_t* bytes, size_t count) const {
+    for (size_t at = opening_length; at < count; ++at) {
+        const uint8_t byte = bytes[at];
+        if ((is_digit(byte) || byte == ';') && at - opening_length < ss3_parameters_max) continue;
+        if (!is_final(byte)) return cut_at(at, byte);
+        const size_t length = at + 1;
+        DecodedKey key{};
+        if (at == opening_length &&
+            rxvt_key(bytes + 1, length - 1, rxvt_numbering_, &key) == RxvtForm::key) {
+            Unit unit = key_unit(length, key);
+            unit.rxvt = true;
+            return unit;
         }
-        feed_termkey(fed_);
-        return;
+        SequenceParameters read{};
+        if (read_parameters(bytes + opening_length, at - opening_length, &read) &&
+            ss3_key(read, byte, &key)) {
+            return key_unit(length, key);
+        }
+        return report_unit(length);
     }
-    // ESC O takes one final byte; libtermkey reads any other byte after it
-    // outside its table. ESC O is dropped, and the byte starts anew.
-    if (held_ > 0 && bytes_[held_ - 1] == 'O' && leading_escapes() == held_ - 1 &&
-        !is_final(byte)) {
-        drop_report();
-        push(byte);
-        return;
+    return incomplete_unit();
+}
+
+// One character: a byte below 0x80, or UTF-8 whole and well formed.
+Unit KeyDecoder::scan_character(const uint8_t* bytes, size_t count) const {
+    const uint8_t lead = bytes[0];
+    if (lead < ascii_end) return key_unit(1, byte_key(lead));
+    if (!starts_character(lead)) return report_unit(1);
+    const size_t continuations = utf8_continuations(lead);
+    for (size_t at = 1; at < count && at <= continuations; ++at) {
+        if (!is_continuation(bytes[at])) return cut_at(at, bytes[at]);
     }
-    bytes_[held_++] = byte;
-    if (opens_control_string()) {
-        in_string_ = true;
-        string_last_ = byte;
-        return;
-    }
-    // ESC O and a letter: rxvt's Ctrl with an arrow.
-    if (held_ >= 3 && bytes_[held_ - 2] == 'O' && take_rxvt_form()) return;
-    feed_termkey(fed_);
-    holding_ = opens_control_sequence();
+    if (count <= continuations) return incomplete_unit();
+    uint32_t code_point = 0;
+    if (!decode_utf8(bytes, continuations, &code_point)) return report_unit(continuations + 1);
+    return key_unit(continuations + 1, character_key(code_point));
 }
 
 Decoded KeyDecoder::next(KeyString* key) {
-    if (termkey_ == nullptr) return Decoded::nothing;
-    if (ready_) {
-        ready_ = false;
-        took_key_ = ready_from_key_;
-        *key = ready_key_;
+    if (!open_) return Decoded::nothing;
+    if (ready_count_ > 0) {
+        *key = ready_[0].key;
+        took_key_ = ready_[0].from_key;
+        --ready_count_;
+        memmove(ready_, ready_ + 1, ready_count_ * sizeof ready_[0]);
         return Decoded::key;
     }
-    if (held_ == 0) return Decoded::nothing;
-    if (holding_ || in_string_) return Decoded::incomplete;
-    TermKeyKey decoded{};
-    const TermKeyResult result = termkey_getkey(termkey_, &decoded);
-    if (result == TERMKEY_RES_AGAIN) return Decoded::incomplete;
-    const size_t taken = fed_ - termkey_buffered();
-    if (result != TERMKEY_RES_KEY) {
-        forget_front(taken);
-        return held_ > 0 ? Decoded::incomplete : Decoded::nothing;
+    return held_ > 0 || mode_ != Mode::bytes ? Decoded::incomplete : Decoded::nothing;
+}
+
+// What the bytes held are once nothing more comes: Esc alone, Alt with the
+// one byte after it (ESC [ is Alt+[, ESC O Alt+O, ESC ESC Alt+Esc), or a
+// sequence or character cut short, which is dropped.
+KeyString KeyDecoder::forced_key() {
+    const bool lone_string_opening = mode_ == Mode::string && string_length_ == 0;
+    if (mode_ != Mode::bytes && !lone_string_opening) return empty_key();
+    if (held_ == 1 && bytes_[0] == escape_byte) {
+        took_key_ = true;
+        return key_string_for(byte_key(escape_byte));
     }
-    took_key_ = is_key(decoded);
-    if (reply_expected_ && front_is_position_reply(taken)) {
-        reply_expected_ = false;
-        took_key_ = false;
-        *key = empty_key();
-    } else {
-        *key = key_string_for(decoded);
+    if (held_ == opening_length && bytes_[0] == escape_byte && bytes_[1] < ascii_end) {
+        took_key_ = true;
+        DecodedKey key = byte_key(bytes_[1]);
+        key.modifiers = static_cast<uint8_t>(key.modifiers | key_mod_alt);
+        return key_string_for(key);
     }
-    forget_front(taken);
-    return Decoded::key;
+    return empty_key();
 }
 
 KeyString KeyDecoder::force() {
     took_key_ = false;
-    if (termkey_ == nullptr || held_ == 0) return empty_key();
-    // Esc and the opening of a string alone: Alt with that key.
-    if (in_string_ && held_ == alt_key_length) {
-        in_string_ = false;
-        feed_termkey(fed_);
-    }
-    // A character cut short is no key either.
-    if (holding_ || in_string_ || utf8_left_ > 0 ||
-        (held_ > alt_key_length && bytes_[0] == escape)) {
-        drop_all();
-        return empty_key();
-    }
-    TermKeyKey decoded{};
-    if (termkey_getkey_force(termkey_, &decoded) != TERMKEY_RES_KEY) {
-        drop_all();
-        return empty_key();
-    }
-    forget_front(fed_ - termkey_buffered());
-    took_key_ = is_key(decoded);
-    return key_string_for(decoded);
+    if (!open_) return empty_key();
+    KeyString key = empty_key();
+    if (next(&key) == Decoded::key) return key;
+    key = forced_key();
+    reset_bytes();
+    return key;
 }
 
 void KeyDecoder::discard() {
-    if (termkey_ == nullptr) return;
-    drop_all();
-    ready_ = false;
+    reset_bytes();
+    ready_count_ = 0;
+}
+
+// Held bytes can only be a sequence once a parameter, a separator, a
+// private marker or an intermediate byte follows ESC [ or ESC O, once an
+// old-style mouse report has begun, or inside a control string.
+bool KeyDecoder::only_a_sequence() const {
+    if (mode_ == Mode::skipping) return true;
+    if (mode_ == Mode::string) return string_length_ > 0;
+    const size_t escapes = leading_escapes();
+    if (escapes == 0 || held_ < escapes + 2) return false;
+    const uint8_t opener = bytes_[escapes];
+    const uint8_t after = bytes_[escapes + 1];
+    if (opener == control_sequence) {
+        return is_parameter(after) || is_intermediate(after) || after == old_mouse_final;
+    }
+    return opener == single_shift_three && is_digit(after);
 }
 
 int KeyDecoder::escape_wait_ms() const {
-    return termkey_ == nullptr ? 0 : termkey_get_waittime(termkey_);
+    if (!open_ || ready_count_ > 0) return 0;
+    return only_a_sequence() ? sequence_wait_ms : key_wait_ms;
 }
 
 }  // namespace posix

@@ -8,8 +8,8 @@
 #include <stdint.h>
 
 #include "byte_string.h"
-
-struct TermKey;
+#include "runtime/posix/key_table.h"
+#include "runtime/posix/terminfo_keys.h"
 
 namespace versw {
 namespace posix {
@@ -25,7 +25,7 @@ class KeyDecoder {
     KeyDecoder() = default;
     KeyDecoder(const KeyDecoder&) = delete;
     KeyDecoder& operator=(const KeyDecoder&) = delete;
-    ~KeyDecoder();
+    ~KeyDecoder() = default;
 
     // Uses the key sequences of the terminal type (terminfo), besides the
     // common ANSI ones. False when the decoder cannot be had.
@@ -47,8 +47,14 @@ class KeyDecoder {
     // another sequence that no key sends.
     bool took_key() const { return took_key_; }
 
-    bool holds_bytes() const { return held_ > 0; }
-    // How long an incomplete sequence waits for its next byte.
+    // Whether bytes are held, or a key decoded from them still waits to be
+    // taken (one byte can end a cut-off sequence and be a key itself).
+    bool holds_bytes() const { return held_ > 0 || mode_ != Mode::bytes || ready_count_ > 0; }
+    // How long the bytes held wait for their next byte: the escape wait
+    // while they may still be a key typed by a person (Esc, Alt with a key,
+    // ESC [ alone), the longer sequence wait once they can only be a
+    // sequence that the terminal sends, which a pause may have cut; no
+    // time at all while a decoded key waits to be taken.
     int escape_wait_ms() const;
 
     // A cursor position reply (ESC [ row ; column R) that arrives later is
@@ -56,36 +62,67 @@ class KeyDecoder {
     void expect_position_reply() { reply_expected_ = true; }
 
     static constexpr size_t max_held = 64;
+    static constexpr int key_wait_ms = 50;
+    static constexpr int sequence_wait_ms = 1000;
+
+    // What one run of bytes at the front of those held makes.
+    enum class UnitKind : uint8_t {
+        incomplete,   // more bytes may follow
+        key,          // a key, with or without a PC code
+        report,       // something no key sends: discarded whole
+        string_open,  // the opening of a control string, which the decoder skips to its end
+    };
+    struct Unit {
+        UnitKind kind;
+        size_t length;  // bytes taken, for a key or a report
+        DecodedKey key;
+        bool has_code;        // false: a key the PC keyboard cannot type
+        bool rxvt;            // read by rxvt's forms, ahead of terminfo
+        bool position_reply;  // the late position reply that was expected
+    };
 
   private:
-    size_t termkey_buffered() const;
-    void feed_termkey(size_t from);
-    void forget_front(size_t count);
-    void drop_all();
-    size_t leading_escapes() const;
-    bool opens_control_sequence() const;
-    bool control_sequence_is_safe() const;
-    bool front_is_position_reply(size_t count) const;
-    bool ends_held_sequence(uint8_t byte) const;
-    bool take_rxvt_form();
-    bool opens_control_string() const;
-    void take_string_byte(uint8_t byte);
-    void deliver(const KeyString& key, bool from_key);
-    void drop_report();
+    enum class Mode : uint8_t {
+        bytes,     // bytes are held until they make a unit
+        string,    // inside a control string, until BEL or ST
+        skipping,  // a control sequence longer than max_held, until its final byte
+    };
 
-    TermKey* termkey_ = nullptr;
+    void settle();
+    void take_unit(const Unit& unit);
+    void queue(const KeyString& key, bool from_key);
+    void forget_front(size_t count);
+    void reset_bytes();
+    void take_string_byte(uint8_t byte);
+    void overflow();
+
+    size_t leading_escapes() const;
+    Unit scan() const;
+    Unit scan_escape(const uint8_t* bytes, size_t count) const;
+    Unit scan_control_sequence(const uint8_t* bytes, size_t count) const;
+    Unit read_control_sequence(const uint8_t* bytes, size_t final_at) const;
+    Unit scan_ss3(const uint8_t* bytes, size_t count) const;
+    Unit scan_character(const uint8_t* bytes, size_t count) const;
+    bool is_position_reply(const uint8_t* parameters, size_t length) const;
+    bool only_a_sequence() const;
+    KeyString forced_key();
+
+    struct Ready {
+        KeyString key;
+        bool from_key;
+    };
+    static constexpr size_t max_ready = 4;
+
+    TerminfoKeys terminfo_;
     uint8_t bytes_[max_held] = {};
-    size_t held_ = 0;       // bytes of the key being decoded
-    size_t fed_ = 0;        // how many of them libtermkey has seen
-    bool holding_ = false;  // a control sequence waits for its final byte
-    // A control string (ESC ] or ESC P) waits for its end; what follows its
-    // opening never reaches libtermkey.
-    bool in_string_ = false;
-    uint8_t string_last_ = 0;  // the string's latest byte, held or not
-    uint8_t utf8_left_ = 0;    // continuation bytes the latest character still has
-    bool ready_ = false;       // a whole key was taken apart from libtermkey
-    KeyString ready_key_{};    // its key string (empty: a discarded sequence)
-    bool ready_from_key_ = false;
+    size_t held_ = 0;  // bytes of the key being decoded
+    Mode mode_ = Mode::bytes;
+    size_t string_length_ = 0;  // bytes inside the control string so far
+    uint8_t string_last_ = 0;   // the string's latest byte
+    uint8_t string_utf8_left_ = 0;
+    Ready ready_[max_ready] = {};
+    size_t ready_count_ = 0;
+    bool open_ = false;
     bool took_key_ = false;
     bool rxvt_numbering_ = false;
     bool reply_expected_ = false;

@@ -2,90 +2,76 @@
 
 #include <string.h>
 
+#include "runtime/posix/terminal_bytes.h"
+
 namespace versw {
 namespace posix {
 namespace {
 
-constexpr int shift = TERMKEY_KEYMOD_SHIFT;
-constexpr int ctrl = TERMKEY_KEYMOD_CTRL;
+constexpr uint8_t shift = key_mod_shift;
+constexpr uint8_t ctrl = key_mod_ctrl;
 
 // rxvt's numbered keys. Its F11 to F20 are also its Shift+F1 to Shift+F10:
 // F11 and F12 keep their own names, the rest are the shifted keys that a
 // PC keyboard types.
 struct NumberedKey {
     uint8_t number;
-    TermKeyType type;
-    int code;  // function key number or TermKeySym
+    DecodedKey key;
     bool shifted;
 };
 
 constexpr NumberedKey numbered_keys[] = {
-    {1, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_FIND, false},
-    {2, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_INSERT, false},
-    {3, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_DELETE, false},
-    {4, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_SELECT, false},
-    {5, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_PAGEUP, false},
-    {6, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_PAGEDOWN, false},
-    {7, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_HOME, false},
-    {8, TERMKEY_TYPE_KEYSYM, TERMKEY_SYM_END, false},
-    {11, TERMKEY_TYPE_FUNCTION, 1, false},
-    {12, TERMKEY_TYPE_FUNCTION, 2, false},
-    {13, TERMKEY_TYPE_FUNCTION, 3, false},
-    {14, TERMKEY_TYPE_FUNCTION, 4, false},
-    {15, TERMKEY_TYPE_FUNCTION, 5, false},
-    {17, TERMKEY_TYPE_FUNCTION, 6, false},
-    {18, TERMKEY_TYPE_FUNCTION, 7, false},
-    {19, TERMKEY_TYPE_FUNCTION, 8, false},
-    {20, TERMKEY_TYPE_FUNCTION, 9, false},
-    {21, TERMKEY_TYPE_FUNCTION, 10, false},
-    {23, TERMKEY_TYPE_FUNCTION, 11, false},
-    {24, TERMKEY_TYPE_FUNCTION, 12, false},
-    {25, TERMKEY_TYPE_FUNCTION, 3, true},
-    {26, TERMKEY_TYPE_FUNCTION, 4, true},
-    {28, TERMKEY_TYPE_FUNCTION, 5, true},
-    {29, TERMKEY_TYPE_FUNCTION, 6, true},
-    {31, TERMKEY_TYPE_FUNCTION, 7, true},
-    {32, TERMKEY_TYPE_FUNCTION, 8, true},
-    {33, TERMKEY_TYPE_FUNCTION, 9, true},
-    {34, TERMKEY_TYPE_FUNCTION, 10, true},
+    {1, named_key(NamedKey::find), false},
+    {2, named_key(NamedKey::insert), false},
+    {3, named_key(NamedKey::del), false},
+    {4, named_key(NamedKey::select), false},
+    {5, named_key(NamedKey::page_up), false},
+    {6, named_key(NamedKey::page_down), false},
+    {7, named_key(NamedKey::home), false},
+    {8, named_key(NamedKey::end), false},
+    {11, function_key(1), false},
+    {12, function_key(2), false},
+    {13, function_key(3), false},
+    {14, function_key(4), false},
+    {15, function_key(5), false},
+    {17, function_key(6), false},
+    {18, function_key(7), false},
+    {19, function_key(8), false},
+    {20, function_key(9), false},
+    {21, function_key(10), false},
+    {23, function_key(11), false},
+    {24, function_key(12), false},
+    {25, function_key(3), true},
+    {26, function_key(4), true},
+    {28, function_key(5), true},
+    {29, function_key(6), true},
+    {31, function_key(7), true},
+    {32, function_key(8), true},
+    {33, function_key(9), true},
+    {34, function_key(10), true},
 };
 
 struct ModifierFinal {
     uint8_t final;
-    int modifiers;
+    uint8_t modifiers;
 };
 
 constexpr ModifierFinal modifier_finals[] = {
     {'~', 0},
     {'^', ctrl},
     {'$', shift},
-    {'@', ctrl | shift},
+    {'@', static_cast<uint8_t>(ctrl | shift)},
 };
 
 // The lower-case arrows, a to d, in rxvt's order.
-constexpr TermKeySym arrows[] = {TERMKEY_SYM_UP, TERMKEY_SYM_DOWN, TERMKEY_SYM_RIGHT,
-                                 TERMKEY_SYM_LEFT};
+constexpr NamedKey arrows[] = {NamedKey::up, NamedKey::down, NamedKey::right, NamedKey::left};
 constexpr uint8_t first_arrow = 'a';
 constexpr size_t arrow_count = sizeof arrows / sizeof arrows[0];
 constexpr int most_digits = 2;
 
-bool is_digit(uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
-
-void set_code(TermKeyType type, int code, TermKeyKey* key) {
-    key->type = type;
-    if (type == TERMKEY_TYPE_FUNCTION) {
-        key->code.number = code;
-    } else {
-        key->code.sym = static_cast<TermKeySym>(code);
-    }
-}
-
-RxvtForm arrow_key(uint8_t letter, int modifiers, TermKeyKey* key) {
+RxvtForm arrow_key(uint8_t letter, uint8_t modifiers, DecodedKey* key) {
     if (letter < first_arrow || letter >= first_arrow + arrow_count) return RxvtForm::none;
-    set_code(TERMKEY_TYPE_KEYSYM, arrows[letter - first_arrow], key);
-    key->modifiers = modifiers;
+    *key = named_key(arrows[letter - first_arrow], modifiers);
     return RxvtForm::key;
 }
 
@@ -98,7 +84,7 @@ const ModifierFinal* modifier_final(uint8_t byte) {
 
 // ESC [ digits final.
 RxvtForm numbered_key(const uint8_t* digits, size_t count, uint8_t final, bool rxvt_numbering,
-                      TermKeyKey* key) {
+                      DecodedKey* key) {
     const ModifierFinal* modifier = modifier_final(final);
     if (modifier == nullptr || (modifier->modifiers == 0 && !rxvt_numbering)) {
         return RxvtForm::none;
@@ -113,8 +99,8 @@ RxvtForm numbered_key(const uint8_t* digits, size_t count, uint8_t final, bool r
         if (entry.number != number) continue;
         // A shifted key that rxvt marks as shifted once more: no PC key.
         if (entry.shifted && (modifier->modifiers & shift) != 0) return RxvtForm::discarded;
-        set_code(entry.type, entry.code, key);
-        key->modifiers = modifier->modifiers | (entry.shifted ? shift : 0);
+        *key = entry.key;
+        key->modifiers = static_cast<uint8_t>(modifier->modifiers | (entry.shifted ? shift : 0));
         return RxvtForm::key;
     }
     return modifier->modifiers == 0 ? RxvtForm::none : RxvtForm::discarded;
@@ -134,8 +120,8 @@ bool ends_rxvt_sequence(const uint8_t* parameters, size_t count, uint8_t byte) {
     return true;
 }
 
-RxvtForm rxvt_key(const uint8_t* bytes, size_t count, bool rxvt_numbering, TermKeyKey* key) {
-    *key = TermKeyKey{};
+RxvtForm rxvt_key(const uint8_t* bytes, size_t count, bool rxvt_numbering, DecodedKey* key) {
+    *key = DecodedKey{};
     if (count == 2 && bytes[0] == 'O') return arrow_key(bytes[1], ctrl, key);
     if (count < 2 || bytes[0] != '[') return RxvtForm::none;
     if (count == 2) return arrow_key(bytes[1], shift, key);
