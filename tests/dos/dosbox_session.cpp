@@ -122,10 +122,11 @@ bool DosboxSession::run(const std::vector<std::string>& lines, std::string* log)
         "c:\ncall RUN.BAT\nexit\n";
     write_file(root_ + "/dosbox.conf", conf);
     const std::string log_path = root_ + "/dosbox.log";
-    const std::string command =
-        "cd " + shell_quote(root_) + " && HOME=" + shell_quote(root_) +
-        " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " + std::to_string(kTimeoutSeconds) +
-        " dosbox -conf dosbox.conf -noconsole > " + shell_quote(log_path) + " 2>&1";
+    const std::string command = "cd " + shell_quote(root_) + " && HOME=" + shell_quote(root_) +
+                                " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                                std::to_string(kTimeoutSeconds) +
+                                " dosbox -conf dosbox.conf -noconsole > " + shell_quote(log_path) +
+                                " 2>&1";
     const int status = std::system(command.c_str());
     if (log != nullptr) {
         std::ifstream in(log_path, std::ios::binary);

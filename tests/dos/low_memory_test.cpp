@@ -1,0 +1,59 @@
+// VERSW in DOSBox with little free memory: DOSTEST H runs it in holes of
+// several sizes below a guard block, one after the other in one batch. The
+// guard and the chain of memory control blocks stay whole after every run,
+// each run either patches the file or says Out of memory, and the batch
+// goes on to DOS's own MEM, which walks the chain again.
+#include <gtest/gtest.h>
+
+#include "dosbox_session.h"
+#include "memory_hole.h"
+
+namespace {
+
+class LowMemory : public DosboxTest {};
+
+TEST_F(LowMemory, StaysInsideItsBlockAndPatchesOrSaysOutOfMemory) {
+    DosboxSession dos;
+    dos.put("ENDONLY.COM", kEndOnlyProgram);
+    std::vector<std::string> lines;
+    for (const HoleCase& c : kHoleCases) {
+        dos.make_directory(c.name);
+        dos.put(std::string(c.name) + "/KEY", "l");
+        dos.put(std::string(c.name) + "/MAPHEAD.VRX", kHoleFileBefore);
+        dos.make_directory(std::string(c.name) + "/E");
+        for (const std::string& line : HoleCaseLines("C:", c)) lines.push_back(line);
+    }
+    lines.push_back("mem > MEM.TXT");
+    lines.push_back("copy MARK DONE > NUL");
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << "DOSBox did not end by itself\n" << log;
+    EXPECT_TRUE(dos.get("DONE").has_value()) << "the batch stopped";
+    EXPECT_NE(dos.get("MEM.TXT").value_or("").find("free"), std::string::npos)
+        << dos.get("MEM.TXT").value_or("(no MEM.TXT)");
+
+    for (const HoleCase& c : kHoleCases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = std::string(c.name) + "/";
+        const std::optional<HoleReport> report = ParseHoleReport(dos.get(dir + "HOLE.DAT"));
+        ASSERT_TRUE(report.has_value()) << dos.get(dir + "HOLE.DAT").value_or("(no HOLE.DAT)");
+        const std::optional<HoleReport> loader = ParseHoleReport(dos.get(dir + "E/HOLE.DAT"));
+        ASSERT_TRUE(loader.has_value());
+        EXPECT_TRUE(ChangedOnlyWhatTheLoaderDid(*report, *loader))
+            << "the guard block was overwritten: " << *dos.get(dir + "HOLE.DAT")
+            << "the loader alone: " << *dos.get(dir + "E/HOLE.DAT");
+        EXPECT_TRUE(report->headers) << "a memory control block was overwritten";
+        EXPECT_TRUE(report->chain) << "the memory chain was broken";
+        const std::optional<std::string> out = dos.get(dir + "OUT");
+        const std::optional<std::string> file = dos.get(dir + "MAPHEAD.VRX");
+        if (report->code == 0) {
+            EXPECT_EQ(out, kPrompt + kLowLine);
+            EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileAfter));
+        } else {
+            EXPECT_EQ(report->code, 1u);
+            EXPECT_EQ(out, kOutOfMemoryOutput);
+            EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileBefore));
+        }
+    }
+}
+
+}  // namespace
