@@ -21,7 +21,7 @@ TEST_F(LowMemory, StaysInsideItsBlockAndPatchesOrSaysOutOfMemory) {
         dos.put(std::string(c.name) + "/KEY", "l");
         dos.put(std::string(c.name) + "/MAPHEAD.VRX", kHoleFileBefore);
         dos.make_directory(std::string(c.name) + "/E");
-        for (const std::string& line : HoleCaseLines("C:", c)) lines.push_back(line);
+        for (const std::string& line : HoleCaseLines("C:", "C:", c)) lines.push_back(line);
     }
     lines.push_back("mem > MEM.TXT");
     lines.push_back("copy MARK DONE > NUL");

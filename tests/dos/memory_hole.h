@@ -27,15 +27,16 @@ inline std::string HoleHex(unsigned value) {
     return text;
 }
 
-// Batch lines, run from the root of `drive` ("C:"): in the case's
-// directory, which holds KEY and MAPHEAD.VRX, VERSW in the hole with both
-// streams redirected; then, in its subdirectory E, the program that only
-// ends, in the same hole.
-inline std::vector<std::string> HoleCaseLines(const std::string& drive, const HoleCase& c) {
-    const std::string hole = " H " + HoleHex(c.paragraphs) + " ";
-    const std::string helper = drive + "\\DOSTEST.COM";
-    return {"CD " + drive + "\\" + c.name, helper + hole + drive + "\\VERSW.COM < KEY > OUT",
-            "CD E", helper + hole + drive + "\\ENDONLY.COM", "CD " + drive + "\\"};
+// Batch lines, run with `drive` ("C:") current: in the case's directory,
+// which holds KEY and MAPHEAD.VRX, VERSW in the hole with both streams
+// redirected; then, in its subdirectory E, the program that only ends
+// (ENDONLY.COM), in the same hole. DOSTEST, VERSW and ENDONLY are in the
+// root of `programs`.
+inline std::vector<std::string> HoleCaseLines(const std::string& drive,
+                                              const std::string& programs, const HoleCase& c) {
+    const std::string helper = programs + "\\DOSTEST.COM H " + HoleHex(c.paragraphs) + " ";
+    return {"CD " + drive + "\\" + c.name, helper + programs + "\\VERSW.COM < KEY > OUT", "CD E",
+            helper + programs + "\\ENDONLY.COM", "CD " + drive + "\\"};
 }
 
 struct HoleReport {
