@@ -15,8 +15,7 @@
 
 namespace {
 
-class FreeDosLowMemory
-    : public FreeDosSuite<FreeDosLowMemory, testing::TestWithParam<HoleCase>> {
+class FreeDosLowMemory : public FreeDosSuite<FreeDosLowMemory, testing::TestWithParam<HoleCase>> {
   public:
     static void RunCases() {
         FreeDosMachine& m = *machine_;
@@ -51,7 +50,8 @@ TEST_P(FreeDosLowMemory, StaysInsideItsBlockAndPatchesOrSaysOutOfMemory) {
     const std::optional<std::string> text = machine_->get("B", dir + "HOLE.DAT");
     const std::optional<HoleReport> report = ParseHoleReport(text);
     ASSERT_TRUE(report.has_value()) << text.value_or("(no HOLE.DAT)");
-    const std::optional<HoleReport> loader = ParseHoleReport(machine_->get("B", dir + "E/HOLE.DAT"));
+    const std::optional<HoleReport> loader =
+        ParseHoleReport(machine_->get("B", dir + "E/HOLE.DAT"));
     ASSERT_TRUE(loader.has_value());
     EXPECT_TRUE(ChangedOnlyWhatTheLoaderDid(*report, *loader)) << *text;
     EXPECT_TRUE(report->headers) << "a memory control block was overwritten";
