@@ -23,6 +23,15 @@
 //                 the program `name` in the hole (INT 21h 4Bh, an empty
 //                 command line) and writes what it found to HOLE.DAT (see
 //                 write_hole_report)
+//   I fault name  runs the program `name` (INT 21h 4Bh, an empty command
+//                 line) with INT 21h failing for it as `fault` says, and ends
+//                 with its return code:
+//                   S  every open (3Dh) fails with error 32, a sharing violation
+//                   A  every open fails with error 5, access denied, and the
+//                      extended error (59h) after it is 32
+//                   E  the first write (40h) to a file (handle 5 or above)
+//                      first shows "@@ EJECT" in the top row and waits for a
+//                      key (so that the drive can be emptied), then goes on
 #include "runtime/dos/far_memory.h"
 #include "runtime/dos/function_numbers.h"
 #include "runtime/dos/int_call.h"
@@ -41,6 +50,8 @@ extern uint16_t dostest_old_dos[2];
 extern uint16_t dostest_resized_block;
 extern uint16_t dostest_resized_to;
 extern uint8_t dostest_stack_fill;
+void dostest_fault_handler();
+extern uint8_t dostest_fault;
 // The stack room that the linker script gives every program built with it.
 extern const char versw_stack_size[];
 }
@@ -122,6 +133,76 @@ dostest_old_dos:        .word 0, 0
 dostest_resized_block:  .word 0
 dostest_resized_to:     .word 0
 dostest_stack_fill:     .byte 0
+        .text
+)");
+
+// Resident while I runs a program: a handler of INT 21h that makes the
+// calls fail as dostest_fault says ('S', 'A' or 'E', as for I; 0: none).
+asm(R"(
+        .text
+        .globl  dostest_fault_handler
+dostest_fault_handler:
+        cmp     $0x3D, %ah
+        jne     1f
+        cmpb    $'S', %cs:dostest_fault
+        je      4f
+        cmpb    $'A', %cs:dostest_fault
+        jne     9f
+        movb    $1, %cs:dostest_denied
+        mov     $5, %ax
+        jmp     5f
+4:      mov     $32, %ax
+        # Back to the caller with the carry flag set in the flags that
+        # INT pushed.
+5:      push    %bp
+        mov     %sp, %bp
+        orw     $1, 6(%bp)
+        pop     %bp
+        iretw
+1:      cmp     $0x59, %ah
+        jne     2f
+        cmpb    $0, %cs:dostest_denied
+        je      9f
+        movb    $0, %cs:dostest_denied
+        mov     $32, %ax                # sharing violation
+        mov     $0x0A02, %bx            # class locked, action retry
+        mov     $0x02, %ch              # locus a block device
+        iretw
+2:      cmp     $0x40, %ah
+        jne     9f
+        cmpb    $'E', %cs:dostest_fault
+        jne     9f
+        cmp     $5, %bx
+        jb      9f
+        movb    $0, %cs:dostest_fault
+        push    %ax
+        push    %si
+        push    %di
+        pushw   %es
+        mov     $0xB800, %ax
+        mov     %ax, %es
+        xor     %di, %di
+        mov     $dostest_eject_mark, %si
+        mov     $0x07, %ah
+3:      mov     %cs:(%si), %al
+        test    %al, %al
+        jz      6f
+        stosw
+        inc     %si
+        jmp     3b
+6:      sti
+        mov     $0x00, %ah
+        int     $0x16
+        popw    %es
+        pop     %di
+        pop     %si
+        pop     %ax
+9:      ljmpw   *%cs:dostest_old_dos
+        .data
+        .globl  dostest_fault
+dostest_fault:          .byte 0
+dostest_denied:         .byte 0
+dostest_eject_mark:     .asciz "@@ EJECT"
         .text
 )");
 
@@ -541,6 +622,25 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     interrupt(versw::dos::int_dos);
 }
 
+[[noreturn]] void run_with_faults(Arguments& arguments) {
+    const char fault = arguments.letter();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    constexpr uint16_t dos_vector = dos_vector_number * 4;
+    dostest_old_dos[0] = far_word(0, dos_vector);
+    dostest_old_dos[1] = far_word(0, dos_vector + 2);
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    dostest_fault = static_cast<uint8_t>(fault);
+    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_fault_handler)));
+    const uint8_t code = low_byte(run_program(name));
+    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
 [[noreturn]] void run_in_hole(Arguments& arguments) {
     const uint16_t hole_paragraphs = arguments.hex();
     char name[64];
@@ -619,6 +719,8 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             run_with_handle_closed(arguments);
         case 'H':
             run_in_hole(arguments);
+        case 'I':
+            run_with_faults(arguments);
         default:
             dos_call(dos_function::exit | 2);
     }
