@@ -34,25 +34,7 @@ TEST_F(LowMemory, StaysInsideItsBlockAndPatchesOrSaysOutOfMemory) {
     for (const HoleCase& c : kHoleCases) {
         SCOPED_TRACE(c.name);
         const std::string dir = std::string(c.name) + "/";
-        const std::optional<HoleReport> report = ParseHoleReport(dos.get(dir + "HOLE.DAT"));
-        ASSERT_TRUE(report.has_value()) << dos.get(dir + "HOLE.DAT").value_or("(no HOLE.DAT)");
-        const std::optional<HoleReport> loader = ParseHoleReport(dos.get(dir + "E/HOLE.DAT"));
-        ASSERT_TRUE(loader.has_value());
-        EXPECT_TRUE(ChangedOnlyWhatTheLoaderDid(*report, *loader))
-            << "the guard block was overwritten: " << *dos.get(dir + "HOLE.DAT")
-            << "the loader alone: " << *dos.get(dir + "E/HOLE.DAT");
-        EXPECT_TRUE(report->headers) << "a memory control block was overwritten";
-        EXPECT_TRUE(report->chain) << "the memory chain was broken";
-        const std::optional<std::string> out = dos.get(dir + "OUT");
-        const std::optional<std::string> file = dos.get(dir + "MAPHEAD.VRX");
-        if (report->code == 0) {
-            EXPECT_EQ(out, kPrompt + kLowLine);
-            EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileAfter));
-        } else {
-            EXPECT_EQ(report->code, 1u);
-            EXPECT_EQ(out, kOutOfMemoryOutput);
-            EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileBefore));
-        }
+        ExpectSoundHoleCase([&](const std::string& path) { return dos.get(dir + path); });
     }
 }
 

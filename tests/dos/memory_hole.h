@@ -3,7 +3,10 @@
 // Shared by the DOSBox and the FreeDOS tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -32,8 +35,8 @@ inline std::string HoleHex(unsigned value) {
 // redirected; then, in its subdirectory E, the program that only ends
 // (ENDONLY.COM), in the same hole. DOSTEST, VERSW and ENDONLY are in the
 // root of `programs`.
-inline std::vector<std::string> HoleCaseLines(const std::string& drive,
-                                              const std::string& programs, const HoleCase& c) {
+inline std::vector<std::string> HoleCaseLines(const std::string& drive, const std::string& programs,
+                                              const HoleCase& c) {
     const std::string helper = programs + "\\DOSTEST.COM H " + HoleHex(c.paragraphs) + " ";
     return {"CD " + drive + "\\" + c.name, helper + programs + "\\VERSW.COM < KEY > OUT", "CD E",
             helper + programs + "\\ENDONLY.COM", "CD " + drive + "\\"};
@@ -77,3 +80,31 @@ inline bool ChangedOnlyWhatTheLoaderDid(const HoleReport& run, const HoleReport&
 inline const std::string kHoleFileBefore = Pattern(100);
 inline const std::string kHoleFileAfter = WithEntry(Pattern(100), Pattern(100).substr(70, 4));
 inline const std::string kOutOfMemoryOutput = "\r\nOut of memory\r\n";
+
+// Checks one case from the files it left in its directory, read through
+// `get` (a path below the case's directory): the guard changed only where
+// the loader alone changed it, the headers and the chain whole, and either
+// the file patched or Out of memory with the file as it was.
+inline void ExpectSoundHoleCase(
+    const std::function<std::optional<std::string>(const std::string&)>& get) {
+    const std::optional<std::string> text = get("HOLE.DAT");
+    const std::optional<std::string> loader_text = get("E/HOLE.DAT");
+    const std::optional<HoleReport> report = ParseHoleReport(text);
+    const std::optional<HoleReport> loader = ParseHoleReport(loader_text);
+    ASSERT_TRUE(report.has_value()) << text.value_or("(no HOLE.DAT)");
+    ASSERT_TRUE(loader.has_value()) << loader_text.value_or("(no E/HOLE.DAT)");
+    EXPECT_TRUE(ChangedOnlyWhatTheLoaderDid(*report, *loader))
+        << "the guard block was overwritten: " << *text << "the loader alone: " << *loader_text;
+    EXPECT_TRUE(report->headers) << "a memory control block was overwritten";
+    EXPECT_TRUE(report->chain) << "the memory chain was broken";
+    const std::optional<std::string> out = get("OUT");
+    const std::optional<std::string> file = get("MAPHEAD.VRX");
+    if (report->code == 0) {
+        EXPECT_EQ(out, kPrompt + kLowLine);
+        EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileAfter));
+    } else {
+        EXPECT_EQ(report->code, 1u);
+        EXPECT_EQ(out, kOutOfMemoryOutput);
+        EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileBefore));
+    }
+}

@@ -47,25 +47,7 @@ TEST_P(FreeDosLowMemory, StaysInsideItsBlockAndPatchesOrSaysOutOfMemory) {
     const HoleCase& c = GetParam();
     ASSERT_TRUE(ended_[c.name]) << "the batch did not go on:\n" << screen_;
     const std::string dir = std::string(c.name) + "/";
-    const std::optional<std::string> text = machine_->get("B", dir + "HOLE.DAT");
-    const std::optional<HoleReport> report = ParseHoleReport(text);
-    ASSERT_TRUE(report.has_value()) << text.value_or("(no HOLE.DAT)");
-    const std::optional<HoleReport> loader =
-        ParseHoleReport(machine_->get("B", dir + "E/HOLE.DAT"));
-    ASSERT_TRUE(loader.has_value());
-    EXPECT_TRUE(ChangedOnlyWhatTheLoaderDid(*report, *loader)) << *text;
-    EXPECT_TRUE(report->headers) << "a memory control block was overwritten";
-    EXPECT_TRUE(report->chain) << "the memory chain was broken";
-    const std::optional<std::string> out = machine_->get("B", dir + "OUT");
-    const std::optional<std::string> file = machine_->get("B", dir + "MAPHEAD.VRX");
-    if (report->code == 0) {
-        EXPECT_EQ(out, kPrompt + kLowLine);
-        EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileAfter));
-    } else {
-        EXPECT_EQ(report->code, 1u);
-        EXPECT_EQ(out, kOutOfMemoryOutput);
-        EXPECT_EQ(Hex(file.value_or("")), Hex(kHoleFileBefore));
-    }
+    ExpectSoundHoleCase([&](const std::string& path) { return machine_->get("B", dir + path); });
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeDos, FreeDosLowMemory, testing::ValuesIn(kHoleCases),
