@@ -228,6 +228,10 @@ struct SharingCase {
     const char* fault;  // DOSTEST I's fault letter
 };
 
+void PrintTo(const SharingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SharingViolation : public DosboxTestWithCases<SharingCase> {};
 
 TEST_P(SharingViolation, ReportsPermissionDenied) {

@@ -19,6 +19,10 @@ struct HoleCase {
     unsigned paragraphs;
 };
 
+inline void PrintTo(const HoleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // From the whole 64 KiB segment down to below what VERSW needs.
 inline const std::vector<HoleCase> kHoleCases = {
     {"H4096", 4096}, {"H2048", 2048}, {"H1024", 1024}, {"H900", 900}, {"H820", 820},
