@@ -3,6 +3,12 @@
 // run in real mode (gcc -m16), so it needs a 386; everything before the
 // processor check is plain 8086 code. The interrupt callers of the C++ code
 // are in int_callers.S, the critical-error handler in critical_error.S.
+//
+// The stack lies inside the program's own memory block from the first
+// instruction on. Where the block holds the image, the data and the whole
+// stack, it shrinks to just that (the stack at its new top) and the rest is
+// DOS's again; with room for the data and the smallest stack only, the C++
+// start sequence ends with "Out of memory"; with less, the code below does.
 
 #include "block_top.inc"
 #include "startup_failure_exit.inc"

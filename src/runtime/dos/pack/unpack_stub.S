@@ -24,6 +24,8 @@ unpacked_size:  .word 0         // bytes of the image
 file_size:      .word 0         // bytes of this file: stub and packed data
 .Lbegin:
         cld
+        // The stack goes to the top of the block before the first push;
+        // the moved copy and some stack must fit below it.
         stack_to_block_top
         mov     unpacked_size, %bp
         add     $0x100, %bp             // BP: end of the unpacked image
