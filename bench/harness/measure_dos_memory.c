@@ -154,10 +154,15 @@ void measure_dos_memory(const struct bench_config* c) {
         return;
     }
     char figure[64];
-    snprintf(figure, sizeof figure, "%s B", fmt_count((long)kept_run.kept * 16));
-    table_row("block it keeps: PSP, image, data and stack", figure, "", MARK_NONE);
-    snprintf(figure, sizeof figure, "%s B", fmt_count((long)kept_run.stack));
-    table_row("of that, stack a redirected run reaches", figure, "", MARK_NONE);
+    if (kept_run.kept == 0) {
+        /* A VERSW.COM that never resizes its block keeps all it is given. */
+        table_row("block it keeps: PSP, image, data and stack", "no resize", "", MARK_NONE);
+    } else {
+        snprintf(figure, sizeof figure, "%s B", fmt_count((long)kept_run.kept * 16));
+        table_row("block it keeps: PSP, image, data and stack", figure, "", MARK_NONE);
+        snprintf(figure, sizeof figure, "%s B", fmt_count((long)kept_run.stack));
+        table_row("of that, stack a redirected run reaches", figure, "", MARK_NONE);
+    }
     snprintf(figure, sizeof figure, "%s B", fmt_count((long)smallest * 16));
     table_row("smallest free block it patches in", figure, "", MARK_NONE);
     snprintf(figure, sizeof figure, "%s B", fmt_count((long)file_size(c->com)));
