@@ -100,5 +100,6 @@ void measure_terminal(const struct bench_config* c);
 void measure_growth(const struct bench_config* c);
 void measure_sizes(const struct bench_config* c);
 void measure_dosbox_idle(const struct bench_config* c);
+void measure_dos_memory(const struct bench_config* c);
 
 #endif

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     measure_growth(&c);
     measure_sizes(&c);
     measure_dosbox_idle(&c);
+    measure_dos_memory(&c);
     remove_tree(c.root);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "dosbox_session.h"
 
+#include "host_command.h"
+
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,30 +21,14 @@ void write_file(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string shell_quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
 void remove_tree(const std::string& path) {
-    const std::string command = "rm -rf " + shell_quote(path);
-    if (std::system(command.c_str()) != 0) std::perror("rm");
+    if (RunHostCommand("rm -rf " + ShellQuote(path)) != 0) std::perror("rm");
 }
 
 }  // namespace
 
 DosboxSession::DosboxSession() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/versw-dos-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    root_ = made != nullptr ? made : "";
+    root_ = MakeScratchDirectory("versw-dos");
     drive_ = root_ + "/c";
     mkdir(drive_.c_str(), 0755);
     std::ifstream versw(VERSW_DOS_PROGRAM, std::ios::binary);
@@ -57,7 +43,7 @@ DosboxSession::~DosboxSession() {
 }
 
 bool DosboxSession::available() {
-    return std::system("command -v dosbox > /dev/null 2>&1") == 0;
+    return RunHostCommand("command -v dosbox > /dev/null 2>&1") == 0;
 }
 
 void DosboxSession::put(const std::string& name, const std::string& bytes) const {
@@ -122,11 +108,12 @@ bool DosboxSession::run(const std::vector<std::string>& lines, std::string* log)
         "c:\ncall RUN.BAT\nexit\n";
     write_file(root_ + "/dosbox.conf", conf);
     const std::string log_path = root_ + "/dosbox.log";
-    const std::string command =
-        "cd " + shell_quote(root_) + " && HOME=" + shell_quote(root_) +
-        " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " + std::to_string(kTimeoutSeconds) +
-        " dosbox -conf dosbox.conf -noconsole > " + shell_quote(log_path) + " 2>&1";
-    const int status = std::system(command.c_str());
+    const std::string command = "cd " + ShellQuote(root_) + " && HOME=" + ShellQuote(root_) +
+                                " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                                std::to_string(kTimeoutSeconds) +
+                                " dosbox -conf dosbox.conf -noconsole > " + ShellQuote(log_path) +
+                                " 2>&1";
+    const int status = RunHostCommand(command);
     if (log != nullptr) {
         std::ifstream in(log_path, std::ios::binary);
         *log = std::string(std::istreambuf_iterator<char>(in), {});

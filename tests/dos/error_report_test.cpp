@@ -215,3 +215,48 @@ INSTANTIATE_TEST_SUITE_P(Dos, LittleMemory, testing::ValuesIn(kMemoryCases),
                          });
 
 }  // namespace
+
+namespace {
+
+// A sharing violation (DOS error 32) at the open, as SHARE gives it when
+// another program holds the file: DOSBox has no SHARE, so DOSTEST I makes
+// DOS's open fail that way for VERSW, either with 32 itself or with access
+// denied and 32 as the extended error. Both are 70, Permission denied, and
+// the file is left as it was.
+struct SharingCase {
+    const char* name;
+    const char* fault;  // DOSTEST I's fault letter
+};
+
+void PrintTo(const SharingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SharingViolation : public DosboxTestWithCases<SharingCase> {};
+
+TEST_P(SharingViolation, ReportsPermissionDenied) {
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    std::vector<std::string> lines = {std::string("DOSTEST I ") + GetParam().fault +
+                                      " C:\\VERSW.COM < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(70)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    std::string base, offset;
+    EXPECT_TRUE(EndsWithReport(dos.get("OUT"), kPrompt, "Permission denied", &base, &offset));
+    EXPECT_TRUE(dos.errorlevel_was(70));
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")), Hex(Pattern(100)));
+}
+
+const SharingCase kSharingCases[] = {
+    {"ErrorCode32", "S"},
+    {"AccessDeniedExtended32", "A"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, SharingViolation, testing::ValuesIn(kSharingCases),
+                         [](const testing::TestParamInfo<SharingCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+}  // namespace

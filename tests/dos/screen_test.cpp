@@ -216,7 +216,10 @@ TEST_P(BreakSetting, IsPutBackAfterTheRun) {
     EXPECT_EQ(dump.break_checking, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dos, BreakSetting, testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Dos, BreakSetting, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return std::string(param_info.param != 0 ? "On" : "Off");
+                         });
 
 // The report at the console, then the return prompt: the key typed ahead
 // for it is discarded, and a key that comes later (from a resident helper

@@ -1,8 +1,9 @@
 // VERSW on FreeDOS against real device failures: a directory in the file's
-// place, a read-only file, a full disk, a write-protected floppy and an
-// empty drive. Standard streams redirected; one boot, the data floppy
-// changed or ejected between cases. Each report, its ERRORLEVEL, the file
-// as it was, and a disk that fsck.fat finds clean.
+// place, a read-only file, a full disk, a write-protected floppy, a floppy
+// taken out between the read and the write (DOSTEST I E holds VERSW's write
+// until the drive is empty) and an empty drive. Standard streams
+// redirected; one boot, the data floppy changed or ejected between cases. Each report, its
+// ERRORLEVEL, the file as it was, and a disk that fsck.fat finds clean.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum class Medium { data, full_missing, full_empty, write_protected, none };
+enum class Medium { data, full_missing, full_empty, write_protected, ejected_at_write, none };
 
 struct DeviceCase {
     std::string dir;
@@ -45,6 +46,11 @@ const std::vector<DeviceCase>& cases() {
         {"FULLZERO", Medium::full_empty, 61, "Disk full", std::string(), std::string(), true, 1},
         // FreeDOS keeps the sector it could not write and fails the close too.
         {"WPROT", Medium::write_protected, 70, "Permission denied", Pattern(100), Pattern(100),
+         true, 2},
+        // The floppy gone at the write: FreeDOS's critical-error code is not
+        // 0 (write-protected) and gives 57, as for the empty drive; the close
+        // fails the same way, and is not taken for a write-protected disk.
+        {"EJECTED", Medium::ejected_at_write, 57, "Device I/O error", Pattern(100), Pattern(100),
          true, 2},
         {"EMPTY", Medium::none, 57, "Device I/O error", std::nullopt, std::nullopt, false, 1},
     };
@@ -102,7 +108,9 @@ class FreeDosDeviceFailure
             lines.push_back("ECHO @@ SWAP " + c.dir);
             lines.push_back("PAUSE");
             if (c.medium != Medium::none) lines.push_back("CD \\");
-            lines.push_back("A:\\VERSW.COM < A:\\KEYL" + out);
+            const std::string helper =
+                c.medium == Medium::ejected_at_write ? "A:\\DOSTEST.COM I E " : "";
+            lines.push_back(helper + "A:\\VERSW.COM < A:\\KEYL" + out);
             lines.push_back("CALL A:\\EL.BAT A:\\R\\" + c.dir + ".EL");
             lines.push_back("ECHO @@ " + c.dir);
         }
@@ -122,6 +130,15 @@ class FreeDosDeviceFailure
                 }
                 // Without a change line, FreeDOS takes a floppy for changed
                 // only after two seconds without access.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                m.key("spc");
+            }
+            if (c.medium == Medium::ejected_at_write) {
+                if (!m.wait_marker("EJECT", kCaseSeconds)) {
+                    screen_ = m.screen_text();
+                    break;
+                }
+                m.eject_data();
                 std::this_thread::sleep_for(std::chrono::milliseconds(2500));
                 m.key("spc");
             }

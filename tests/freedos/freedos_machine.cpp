@@ -1,6 +1,7 @@
 #include "freedos_machine.h"
 
 #include "dosbox_session.h"
+#include "host_command.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,12 +30,6 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kHighestErrorlevel = 99;
 
-std::string shell_quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -46,7 +41,7 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 int run(const std::string& command) {
-    return std::system(command.c_str());
+    return RunHostCommand(command);
 }
 
 std::string dos_lines(const std::vector<std::string>& lines) {
@@ -114,10 +109,7 @@ std::string FreeDosMachine::missing() {
 }
 
 FreeDosMachine::FreeDosMachine() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/versw-freedos-XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    root_ = made != nullptr ? made : "";
+    root_ = MakeScratchDirectory("versw-freedos");
     write_file(image_path("A"), read_file(kFloppy));
     chmod(image_path("A").c_str(), 0644);
     put("A", "AUTOEXEC.BAT", dos_lines({"@ECHO OFF", "A:\\GO.BAT"}));
@@ -131,7 +123,7 @@ FreeDosMachine::FreeDosMachine() {
 FreeDosMachine::~FreeDosMachine() {
     quit();
     if (!root_.empty() && std::getenv("VERSW_KEEP_DOS_SCRATCH") == nullptr) {
-        run("rm -rf " + shell_quote(root_));
+        run("rm -rf " + ShellQuote(root_));
     }
 }
 
@@ -141,7 +133,7 @@ std::string FreeDosMachine::image_path(const std::string& image) const {
 
 std::string FreeDosMachine::make_image(const std::string& name) {
     const std::string path = image_path(name);
-    run("mkfs.fat -C " + shell_quote(path) + " 1440 > /dev/null");
+    run("mkfs.fat -C " + ShellQuote(path) + " 1440 > /dev/null");
     return path;
 }
 
@@ -149,25 +141,25 @@ void FreeDosMachine::put(const std::string& image, const std::string& path,
                          const std::string& bytes) {
     const std::string local = root_ + "/put.tmp";
     write_file(local, bytes);
-    run("mcopy -o -i " + shell_quote(image_path(image)) + " " + shell_quote(local) + " " +
-        shell_quote("::" + path));
+    run("mcopy -o -i " + ShellQuote(image_path(image)) + " " + ShellQuote(local) + " " +
+        ShellQuote("::" + path));
 }
 
 void FreeDosMachine::make_directory(const std::string& image, const std::string& path) {
-    run("mmd -i " + shell_quote(image_path(image)) + " " + shell_quote("::" + path));
+    run("mmd -i " + ShellQuote(image_path(image)) + " " + ShellQuote("::" + path));
 }
 
 void FreeDosMachine::set_read_only(const std::string& image, const std::string& path) {
-    run("mattrib -i " + shell_quote(image_path(image)) + " +r " + shell_quote("::" + path));
+    run("mattrib -i " + ShellQuote(image_path(image)) + " +r " + ShellQuote("::" + path));
 }
 
 std::optional<std::string> FreeDosMachine::get(const std::string& image,
                                                const std::string& path) const {
     const std::string local = root_ + "/get.tmp";
-    run("rm -rf " + shell_quote(local));
+    run("rm -rf " + ShellQuote(local));
     struct stat status;
-    if (run("mcopy -n -i " + shell_quote(image_path(image)) + " " + shell_quote("::" + path) + " " +
-            shell_quote(local) + " 2> /dev/null") != 0 ||
+    if (run("mcopy -n -i " + ShellQuote(image_path(image)) + " " + ShellQuote("::" + path) + " " +
+            ShellQuote(local) + " 2> /dev/null") != 0 ||
         stat(local.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
@@ -176,8 +168,8 @@ std::optional<std::string> FreeDosMachine::get(const std::string& image,
 
 long FreeDosMachine::free_bytes(const std::string& image) const {
     const std::string local = root_ + "/free.tmp";
-    run("minfo -i " + shell_quote(image_path(image)) + " > /dev/null; mdir -i " +
-        shell_quote(image_path(image)) + " :: > " + shell_quote(local));
+    run("minfo -i " + ShellQuote(image_path(image)) + " > /dev/null; mdir -i " +
+        ShellQuote(image_path(image)) + " :: > " + ShellQuote(local));
     std::smatch match;
     const std::string listing = read_file(local);
     if (!std::regex_search(listing, match, std::regex("([0-9 ]+) bytes free"))) return -1;
@@ -190,8 +182,8 @@ long FreeDosMachine::free_bytes(const std::string& image) const {
 
 bool FreeDosMachine::fsck_clean(const std::string& image, std::string* log) const {
     const std::string local = root_ + "/fsck.log";
-    const int status = run("timeout 30 fsck.fat -n " + shell_quote(image_path(image)) + " > " +
-                           shell_quote(local) + " 2>&1");
+    const int status = run("timeout -k 5 30 fsck.fat -n " + ShellQuote(image_path(image)) + " > " +
+                           ShellQuote(local) + " 2>&1");
     *log = read_file(local);
     return status == 0;
 }

@@ -6,8 +6,9 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_SIZE = 0x1000;      /* what the program wants below its data */
+STACK_SIZE = 0x1000;      /* what the program wants above its data */
 MINIMUM_STACK = 0x200;    /* enough to report a start-up failure */
+versw_stack_size = STACK_SIZE;
 
 /* The command line in the program segment prefix: length byte, then text. */
 versw_command_tail = 0x80;
@@ -34,6 +35,10 @@ SECTIONS
     }
     __minimum_top = __bss_end + MINIMUM_STACK;
     __wanted_top = __bss_end + STACK_SIZE;
+    /* The block that the program keeps: the segment prefix, the image, the
+       data and the stack. */
+    __wanted_paragraphs = (__wanted_top + 15) / 16;
+    __kept_stack_top = (__wanted_paragraphs * 16) & 0xFFFF;
 
     /* Constructors would need code that runs them: the program has none. */
     .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }

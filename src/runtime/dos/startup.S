@@ -3,14 +3,25 @@
 // run in real mode (gcc -m16), so it needs a 386; everything before the
 // processor check is plain 8086 code. The interrupt callers of the C++ code
 // are in int_callers.S, the critical-error handler in critical_error.S.
+//
+// The stack lies inside the program's own memory block from the first
+// instruction on. Where the block holds the image, the data and the whole
+// stack, it shrinks to just that (the stack at its new top) and the rest is
+// DOS's again; with room for the data and the smallest stack only, the C++
+// start sequence ends with "Out of memory"; with less, the code below does.
 
+#include "block_top.inc"
 #include "startup_failure_exit.inc"
 
         .code16
         .section .startup, "ax"
+        .equ    DOS_RESIZE_MEMORY, 0x4A     // ES: the block, BX: paragraphs
+
         .globl  _start
 _start:
         cld
+        stack_to_block_top
+        mov     %ax, %bx                // BX: paragraphs of the block
         // An 8086 or 80186 keeps flag bits 12 to 15 set; an 80286 in real
         // mode keeps them clear. Only a 386 or later lets them change.
         pushf
@@ -39,25 +50,23 @@ _start:
         movzwl  %sp, %esp
         xor     %ebp, %ebp
 
-        // The memory that DOS gave the program: from the PSP to the
-        // segment at PSP:0002, at most the whole 64 KiB segment.
-        mov     0x0002, %ax
-        mov     %cs, %dx
-        sub     %dx, %ax
-        cmp     $0x1000, %ax
-        jae     .Lwhole_segment
-        movzwl  %ax, %eax
-        shl     $4, %eax
-        jmp     .Lhave_top
-.Lwhole_segment:
-        mov     $0x10000, %eax
-.Lhave_top:
         // Not even room for the zeroed data and the smallest stack: no C++
         // code can run at all.
+        movzwl  %bx, %eax
+        shl     $4, %eax
         cmp     $__minimum_top, %eax
         jb      .Lno_memory
         cmp     $__wanted_top, %eax
         setae   versw_dos_memory_ok_early
+        jb      .Lkeep_block
+        // The block shrinks to the image, the data and the stack, and the
+        // stack moves to its new top; the rest is free for DOS again.
+        mov     $__wanted_paragraphs, %bx
+        mov     $DOS_RESIZE_MEMORY, %ah
+        int     $0x21
+        jc      .Lkeep_block
+        mov     $__kept_stack_top, %sp
+.Lkeep_block:
 
         // Zero the uninitialised data; the flag above lives in .data.
         mov     $__bss_start, %di

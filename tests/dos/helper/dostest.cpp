@@ -17,6 +17,21 @@
 //   X handle name closes the handle (hex), then runs the program `name`
 //                 (INT 21h 4Bh, an empty command line) and ends with its
 //                 return code
+//   H paragraphs name
+//                 leaves a hole of that many paragraphs (hex) free below a
+//                 guard block, with all memory above the guard taken, runs
+//                 the program `name` in the hole (INT 21h 4Bh, an empty
+//                 command line) and writes what it found to HOLE.DAT (see
+//                 write_hole_report)
+//   I fault name  runs the program `name` (INT 21h 4Bh, an empty command
+//                 line) with INT 21h failing for it as `fault` says, and ends
+//                 with its return code:
+//                   S  every open (3Dh) fails with error 32, a sharing violation
+//                   A  every open fails with error 5, access denied, and the
+//                      extended error (59h) after it is 32
+//                   E  the first write (40h) to a file (handle 5 or above)
+//                      first shows "@@ EJECT" in the top row and waits for a
+//                      key (so that the drive can be emptied), then goes on
 #include "runtime/dos/far_memory.h"
 #include "runtime/dos/function_numbers.h"
 #include "runtime/dos/int_call.h"
@@ -30,6 +45,15 @@ extern uint16_t dostest_ticks_left;
 extern uint16_t dostest_old_timer[2];
 extern const uint16_t dostest_resident_mark;
 extern const uint16_t dostest_seen_shape;
+void dostest_dos_handler();
+extern uint16_t dostest_old_dos[2];
+extern uint16_t dostest_resized_block;
+extern uint16_t dostest_resized_to;
+extern uint8_t dostest_stack_fill;
+void dostest_fault_handler();
+extern uint8_t dostest_fault;
+// The stack room that the linker script gives every program built with it.
+extern const char versw_stack_size[];
 }
 
 // The resident part of T: a handler of the user timer tick (INT 1Ch) that
@@ -65,6 +89,120 @@ dostest_seen_shape:     .word 0xFFFF
 dostest_key_word:       .word 0
 dostest_ticks_left:     .word 0
 dostest_old_timer:      .word 0, 0
+        .text
+)");
+
+// Resident while H runs a program: a handler of INT 21h that notes the
+// block and the size of the last resize (function 4Ah) and goes on to DOS.
+asm(R"(
+        .text
+        .globl  dostest_dos_handler
+dostest_dos_handler:
+        cmp     $0x4A, %ah
+        jne     1f
+        mov     %es, %cs:dostest_resized_block
+        mov     %bx, %cs:dostest_resized_to
+        // Fills the stack room at the top of the resized block (below the
+        // stack in use now) with the fill byte, so that the bytes the
+        // program's stack reaches later show afterwards.
+        push    %ax
+        push    %cx
+        push    %di
+        mov     %bx, %di
+        shl     $4, %di
+        mov     %di, %cx
+        cmp     %sp, %cx
+        jbe     2f
+        mov     %sp, %cx
+2:      sub     $versw_stack_size, %di
+        jb      3f
+        sub     %di, %cx
+        jbe     3f
+        mov     %cs:dostest_stack_fill, %al
+        cld
+        rep stosb
+3:      pop     %di
+        pop     %cx
+        pop     %ax
+1:      ljmpw   *%cs:dostest_old_dos
+        .data
+        .balign 2
+        .globl  dostest_old_dos, dostest_resized_block, dostest_resized_to
+        .globl  dostest_stack_fill
+dostest_old_dos:        .word 0, 0
+dostest_resized_block:  .word 0
+dostest_resized_to:     .word 0
+dostest_stack_fill:     .byte 0
+        .text
+)");
+
+// Resident while I runs a program: a handler of INT 21h that makes the
+// calls fail as dostest_fault says ('S', 'A' or 'E', as for I; 0: none).
+asm(R"(
+        .text
+        .globl  dostest_fault_handler
+dostest_fault_handler:
+        cmp     $0x3D, %ah
+        jne     1f
+        cmpb    $'S', %cs:dostest_fault
+        je      4f
+        cmpb    $'A', %cs:dostest_fault
+        jne     9f
+        movb    $1, %cs:dostest_denied
+        mov     $5, %ax
+        jmp     5f
+4:      mov     $32, %ax
+        # Back to the caller with the carry flag set in the flags that
+        # INT pushed.
+5:      push    %bp
+        mov     %sp, %bp
+        orw     $1, 6(%bp)
+        pop     %bp
+        iretw
+1:      cmp     $0x59, %ah
+        jne     2f
+        cmpb    $0, %cs:dostest_denied
+        je      9f
+        movb    $0, %cs:dostest_denied
+        mov     $32, %ax                # sharing violation
+        mov     $0x0A02, %bx            # class locked, action retry
+        mov     $0x02, %ch              # locus a block device
+        iretw
+2:      cmp     $0x40, %ah
+        jne     9f
+        cmpb    $'E', %cs:dostest_fault
+        jne     9f
+        cmp     $5, %bx
+        jb      9f
+        movb    $0, %cs:dostest_fault
+        push    %ax
+        push    %si
+        push    %di
+        pushw   %es
+        mov     $0xB800, %ax
+        mov     %ax, %es
+        xor     %di, %di
+        mov     $dostest_eject_mark, %si
+        mov     $0x07, %ah
+3:      mov     %cs:(%si), %al
+        test    %al, %al
+        jz      6f
+        stosw
+        inc     %si
+        jmp     3b
+6:      sti
+        mov     $0x00, %ah
+        int     $0x16
+        popw    %es
+        pop     %di
+        pop     %si
+        pop     %ax
+9:      ljmpw   *%cs:dostest_old_dos
+        .data
+        .globl  dostest_fault
+dostest_fault:          .byte 0
+dostest_denied:         .byte 0
+dostest_eject_mark:     .asciz "@@ EJECT"
         .text
 )");
 
@@ -307,14 +445,11 @@ constexpr uint16_t second_fcb = 0x6C;
 // the rest of memory is the child's.
 constexpr uint16_t own_paragraphs = 0x1000;
 
-[[noreturn]] void run_with_handle_closed(Arguments& arguments) {
-    const uint16_t handle = arguments.hex();
-    char name[64];
-    arguments.word(name, sizeof name);
+// Runs the program `name` with an empty command line; its return code,
+// FFFFh when it could not be started.
+uint16_t run_program(const char* name) {
     uint16_t segment;
     asm("movw %%cs, %0" : "=r"(segment));
-    dos_call(dos_function::resize_memory, own_paragraphs);
-    dos_call(dos_function::close, handle);
     const ExecBlock exec{0,      near_offset(empty_tail), segment, first_fcb, segment, second_fcb,
                          segment};
     block = versw::dos::Registers{};
@@ -322,8 +457,227 @@ constexpr uint16_t own_paragraphs = 0x1000;
     block.bx = near_offset(&exec);
     block.dx = near_offset(name);
     interrupt(versw::dos::int_dos);
-    const uint16_t code = carry() ? 0xFF : low_byte(dos_call(dos_function::return_code));
+    return carry() ? 0xFFFF : low_byte(dos_call(dos_function::return_code));
+}
+
+[[noreturn]] void run_with_handle_closed(Arguments& arguments) {
+    const uint16_t handle = arguments.hex();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    dos_call(dos_function::close, handle);
+    const uint8_t code = low_byte(run_program(name));
     dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
+// The guard covers all that a program in the hole could reach with offsets
+// of its segment.
+constexpr uint16_t guard_paragraphs = 0x1000;
+constexpr uint8_t hole_fill = 0xA5;
+constexpr uint8_t guard_fill = 0x5A;
+constexpr uint8_t dos_vector_number = 0x21;
+constexpr uint16_t paragraph = 16;
+constexpr char hole_report_name[] = "HOLE.DAT";
+
+// A block of that many paragraphs, 0 when DOS has none.
+uint16_t allocate(uint16_t paragraphs) {
+    const uint16_t segment = dos_call(dos_function::allocate_memory, paragraphs);
+    return carry() ? 0 : segment;
+}
+
+uint16_t largest_free_block() {
+    dos_call(dos_function::allocate_memory, 0xFFFF);
+    return block.bx;
+}
+
+void release(uint16_t segment) {
+    block = versw::dos::Registers{};
+    block.ax = dos_function::free_memory;
+    block.es = segment;
+    interrupt(versw::dos::int_dos);
+}
+
+void fill(uint16_t segment, uint16_t paragraphs, uint8_t value) {
+    for (uint16_t p = 0; p < paragraphs; ++p) {
+        for (uint16_t i = 0; i < paragraph; ++i) {
+            far_store_byte(static_cast<uint16_t>(segment + p), i, value);
+        }
+    }
+}
+
+// The first and the last byte (offsets from `segment`) that no longer
+// hold `value`; first > last when all do.
+struct Changed {
+    uint16_t first;
+    uint16_t last;
+};
+
+Changed changed_bytes(uint16_t segment, uint16_t paragraphs, uint8_t value) {
+    Changed changed{0xFFFF, 0};
+    for (uint16_t p = 0; p < paragraphs; ++p) {
+        for (uint16_t i = 0; i < paragraph; ++i) {
+            if (far_byte(static_cast<uint16_t>(segment + p), i) == value) continue;
+            const uint16_t at = static_cast<uint16_t>(p * paragraph + i);
+            if (changed.first == 0xFFFF) changed.first = at;
+            changed.last = at;
+        }
+    }
+    return changed;
+}
+
+// The header (memory control block) in the paragraph below a block.
+struct BlockHeader {
+    uint8_t bytes[paragraph];
+};
+
+BlockHeader header_of(uint16_t segment) {
+    BlockHeader header;
+    for (uint16_t i = 0; i < paragraph; ++i) {
+        header.bytes[i] = far_byte(static_cast<uint16_t>(segment - 1), i);
+    }
+    return header;
+}
+
+bool same_header(const BlockHeader& a, const BlockHeader& b) {
+    for (uint16_t i = 0; i < paragraph; ++i) {
+        if (a.bytes[i] != b.bytes[i]) return false;
+    }
+    return true;
+}
+
+// Walks the chain of block headers from DOS's first one to the last ('Z'):
+// true when every header on the way is one ('M' or 'Z'), each block ends
+// where the next header is, and the chain passes the blocks `a` and `b`.
+bool chain_whole(uint16_t a, uint16_t b) {
+    dos_call(dos_function::list_of_lists);
+    uint16_t header = far_word(block.es, static_cast<uint16_t>(block.bx - 2));
+    bool passed_a = false;
+    bool passed_b = false;
+    for (uint16_t steps = 0; steps < 0x1000; ++steps) {
+        const uint8_t type = far_byte(header, 0);
+        if (type != 'M' && type != 'Z') return false;
+        passed_a = passed_a || header + 1 == a;
+        passed_b = passed_b || header + 1 == b;
+        if (type == 'Z') return passed_a && passed_b;
+        const uint16_t next = static_cast<uint16_t>(header + far_word(header, 3) + 1);
+        if (next <= header) return false;
+        header = next;
+    }
+    return false;
+}
+
+// Bytes of the stack room at the top of the block that the program resized
+// itself to, from its top down to the deepest byte the run changed; 0
+// without a resize.
+uint16_t stack_used() {
+    const uint16_t room = near_offset(versw_stack_size);
+    if (dostest_resized_to == 0 || dostest_resized_to >= 0x1000) return 0;
+    const uint16_t top = static_cast<uint16_t>(dostest_resized_to * paragraph);
+    if (top < room) return 0;
+    for (uint16_t at = static_cast<uint16_t>(top - room); at < top; ++at) {
+        if (far_byte(dostest_resized_block, at) != hole_fill)
+            return static_cast<uint16_t>(top - at);
+    }
+    return 0;
+}
+
+void put_hex(char* out, uint16_t value) {
+    constexpr char hex_digits[] = "0123456789ABCDEF";
+    for (uint8_t i = 4; i-- > 0;) {
+        out[i] = hex_digits[value & 0xF];
+        value = static_cast<uint16_t>(value >> 4);
+    }
+}
+
+// HOLE.DAT, one line, values in hex:
+// "code=CCCC guard=FFFF-LLLL headers=H chain=K kept=PPPP stack=SSSS" and
+// CR LF: the program's return code (FFFF: not started); the first and the
+// last byte of the guard block's data that changed (FFFF-0000: none);
+// whether the headers of the guard block and of the block above it are as
+// they were (1) or not (0); whether the chain of headers is whole; the
+// paragraphs the program resized its block to (0: no resize) and the bytes
+// of stack it used.
+void write_hole_report(uint16_t code, Changed guard, bool headers, bool chain) {
+    char line[] = "code=.... guard=....-.... headers=. chain=. kept=.... stack=....\r\n";
+    put_hex(line + 5, code);
+    put_hex(line + 16, guard.first);
+    put_hex(line + 21, guard.last);
+    line[34] = headers ? '1' : '0';
+    line[42] = chain ? '1' : '0';
+    put_hex(line + 49, dostest_resized_to);
+    put_hex(line + 60, stack_used());
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset(hole_report_name));
+    if (carry()) return;
+    write_bytes(handle, line, sizeof line - 1);
+    dos_call(dos_function::close, handle);
+}
+
+void set_dos_vector(uint16_t segment, uint16_t offset) {
+    block = versw::dos::Registers{};
+    block.ax = static_cast<uint16_t>(dos_function::set_vector | dos_vector_number);
+    block.dx = offset;
+    block.ds = segment;
+    interrupt(versw::dos::int_dos);
+}
+
+[[noreturn]] void run_with_faults(Arguments& arguments) {
+    const char fault = arguments.letter();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    constexpr uint16_t dos_vector = dos_vector_number * 4;
+    dostest_old_dos[0] = far_word(0, dos_vector);
+    dostest_old_dos[1] = far_word(0, dos_vector + 2);
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    dostest_fault = static_cast<uint8_t>(fault);
+    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_fault_handler)));
+    const uint8_t code = low_byte(run_program(name));
+    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
+[[noreturn]] void run_in_hole(Arguments& arguments) {
+    const uint16_t hole_paragraphs = arguments.hex();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    // The hole lies right above this program, the guard right above the
+    // hole, and the rest of memory is taken, so that DOS has only the hole
+    // for the program and its copy of the environment.
+    const uint16_t hole = allocate(hole_paragraphs);
+    const uint16_t guard = allocate(guard_paragraphs);
+    const uint16_t rest = allocate(largest_free_block());
+    if (hole == 0 || guard == 0 || rest == 0) dos_call(dos_function::exit | 3);
+    fill(hole, hole_paragraphs, hole_fill);
+    fill(guard, guard_paragraphs, guard_fill);
+    const BlockHeader guard_header = header_of(guard);
+    const BlockHeader rest_header = header_of(rest);
+    release(hole);
+
+    constexpr uint16_t dos_vector = dos_vector_number * 4;
+    dostest_old_dos[0] = far_word(0, dos_vector);
+    dostest_old_dos[1] = far_word(0, dos_vector + 2);
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    dostest_stack_fill = hole_fill;
+    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_dos_handler)));
+    const uint16_t code = run_program(name);
+    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+
+    const bool headers =
+        same_header(header_of(guard), guard_header) && same_header(header_of(rest), rest_header);
+    const bool chain = chain_whole(guard, rest);
+    write_hole_report(code, changed_bytes(guard, guard_paragraphs, guard_fill), headers, chain);
+    if (chain) {
+        release(guard);
+        release(rest);
+    }
+    dos_call(dos_function::exit);
     for (;;) {
     }
 }
@@ -363,6 +717,10 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             hold_memory(arguments);
         case 'X':
             run_with_handle_closed(arguments);
+        case 'H':
+            run_in_hole(arguments);
+        case 'I':
+            run_with_faults(arguments);
         default:
             dos_call(dos_function::exit | 2);
     }

@@ -11,6 +11,7 @@
 // below its highest one, then 1), then the low 8 bits of the distance back
 // minus 1 as a byte.
 
+#include "../block_top.inc"
 #include "../startup_failure_exit.inc"
 
         .code16
@@ -23,14 +24,12 @@ unpacked_size:  .word 0         // bytes of the image
 file_size:      .word 0         // bytes of this file: stub and packed data
 .Lbegin:
         cld
+        // The stack goes to the top of the block before the first push;
+        // the moved copy and some stack must fit below it.
+        stack_to_block_top
         mov     unpacked_size, %bp
         add     $0x100, %bp             // BP: end of the unpacked image
         mov     file_size, %cx
-        // Memory that DOS gave: paragraphs from here to the segment at
-        // PSP:0002, at most the whole 64 KiB segment.
-        mov     0x0002, %ax
-        mov     %cs, %dx
-        sub     %dx, %ax
         cmp     $0x1000, %ax
         jae     .Lroom
         mov     %bp, %bx
