@@ -31,6 +31,9 @@ void round_order(int* order, int count);
 int wait_child(int pid, int64_t started, struct run_result* out);
 int run_redirected(const char* const argv[], const char* dir, int in_fd, int out_fd,
                    struct run_result* out);
+/* A headless DOSBox on `conf`, its streams on /dev/null, in a session of its
+ * own with HOME at `home`; the child's pid, or -1. */
+int start_dosbox(const char* conf, const char* home);
 
 /* pty_session.c: run a program at a pseudo-terminal that answers the cursor
  * position query, wait for the three prompt lines, leave it waiting for

@@ -73,20 +73,8 @@ static int run_dosbox(const char* dir, const char* drive, const char* programs) 
              "[autoexec]\nmount c \"%s\"\nmount d \"%s\"\nc:\ncall RUN.BAT\nexit\n",
              drive, programs);
     if (write_whole(conf, text, strlen(text)) != 0) return -1;
-    int pid = fork();
+    int pid = start_dosbox(conf, dir);
     if (pid < 0) return -1;
-    if (pid == 0) {
-        int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 0);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        setsid();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("HOME", dir, 1);
-        execlp("dosbox", "dosbox", "-conf", conf, "-noconsole", (char*)NULL);
-        _exit(127);
-    }
     for (int tenth = 0; tenth < DOSBOX_SECONDS * 10; tenth++) {
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? 0 : -1;

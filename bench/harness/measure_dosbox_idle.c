@@ -77,20 +77,8 @@ static int64_t dosbox_cpu(const char* dir, int which, int64_t settle_ns, int64_t
              "[autoexec]\nmount c \"%s/c\"\nc:\n%s\n",
              dir, which == WAITING ? "VERSW.COM" : "");
     if (write_text(conf, text) != 0) return -1;
-    int pid = fork();
+    int pid = start_dosbox(conf, dir);
     if (pid < 0) return -1;
-    if (pid == 0) {
-        int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 0);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        setsid();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("HOME", dir, 1);
-        execlp("dosbox", "dosbox", "-conf", conf, "-noconsole", (char*)NULL);
-        _exit(127);
-    }
     sleep_ns(settle_ns);
     int64_t before = process_cpu_ns(pid);
     sleep_ns(interval_ns);

@@ -2,7 +2,9 @@
  * fork (not vfork or posix_spawn) so that the child's peak resident memory
  * starts from its own small copy and not from the harness's. */
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -69,4 +71,19 @@ int run_redirected(const char* const argv[], const char* dir, int in_fd, int out
     int rc = wait_child(pid, started, out);
     alarm(0);
     return rc;
+}
+
+int start_dosbox(const char* conf, const char* home) {
+    int pid = fork();
+    if (pid != 0) return pid;
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    setsid();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("HOME", home, 1);
+    execlp("dosbox", "dosbox", "-conf", conf, "-noconsole", (char*)NULL);
+    _exit(127);
 }
