@@ -75,7 +75,8 @@ if mode == "counts":
         print(f"{count}\t{reason}")
 else:
     for case in failures:
-        print(f"---- {case.get(\"name\")} ({case.get(\"status\")}, {case.get(\"time\")} s)")
+        name, status, time = case.get("name"), case.get("status"), case.get("time")
+        print(f"---- {name} ({status}, {time} s)")
         print(output(case).rstrip())
 '
 
@@ -127,6 +128,9 @@ report_ctest() {
     local counts total skipped failed reasons detail result=passed
     counts=$(python3 -c "$junit_py" counts "$junit")
     read -r total skipped failed <<< "${counts%%$'\n'*}"
+    if ! [[ "$total $skipped $failed" =~ ^[0-9]+\ [0-9]+\ [0-9]+$ ]]; then
+        total=0 skipped=0 failed=0 status=1  # no readable results
+    fi
     reasons=$(tail -n +2 <<< "$counts")
     detail="$total tests"
     [ "$skipped" -gt 0 ] && detail+=", $skipped skipped"
@@ -259,10 +263,10 @@ run_bench_lane() {
     rows=$(grep -c -E '^  [^ ].*[0-9] [A-Za-z]+( |$)' "$table")
     above=$(grep -E 'above target on this machine$' "$table")
     if [ -n "$above" ]; then
-        end_lane done "$rows" - - "$(wc -l <<< "$above") figures above target on this machine (figures, not failures); table $(shown "$table")"
+        end_lane done - - - "$rows figures, $(wc -l <<< "$above") above target on this machine (a figure, not a failure); table $(shown "$table")"
         sed 's/^ */                      /' <<< "$above"
     else
-        end_lane done "$rows" - - "every target met; table $(shown "$table")"
+        end_lane done - - - "$rows figures, every target met; table $(shown "$table")"
     fi
 }
 
