@@ -205,19 +205,24 @@ run_build_lane() {
 # test starts may read it.
 run_pty_lane() {
     begin_lane "at a pty"
-    local pick wine
-    wine=$(ctest --test-dir "$release" -N -L '^wine$' < /dev/null |
-        sed -n 's/^ *Test *#[0-9]*: //p' | grep -i wine | grep -i -m 1 redirect)
-    [ -z "$wine" ] && wine=$(ctest --test-dir "$release" -N -L '^wine$' < /dev/null |
-        sed -n 's/^ *Test *#[0-9]*: //p' | grep -i -m 1 wine)
+    local wine names pick
+    names=$(ctest --test-dir "$release" -N -L '^wine$' < /dev/null | sed -n 's/^ *Test *#[0-9]*: //p')
+    # The redirected runs under Wine (their fixtures come with them), else the
+    # one Wine test there is.
+    wine=$(grep -i wine <<< "$names" | grep -i redirect)
+    [ -z "$wine" ] && wine=$(grep -i -m 1 wine <<< "$names")
     pick="^freedos\\.Redirected\$"
-    [ -n "$wine" ] && pick+="|^$(sed 's#[][\\.*^$+?(){}|]#\\&#g' <<< "$wine")\$"
+    while read -r name; do
+        [ -n "$name" ] && pick+="|^$(sed 's#[][\\.*^$+?(){}|]#\\&#g' <<< "$name")\$"
+    done <<< "$wine"
     local junit=$logs/pty.xml log=$logs/pty.log command
     command=$(printf '%q ' ctest --test-dir "$release" -j "$jobs" --timeout 300 \
         --output-on-failure --output-junit "$junit" -R "$pick")
     # script's own standard input is not the user's terminal either.
     script -qec "$command" /dev/null > "$log" 2>&1 < /dev/null
-    report_ctest $? "$junit" "$log" "freedos.Redirected and ${wine:-no Wine test}: "
+    local status=$?
+    local what="freedos.Redirected and ${wine:+$(wc -l <<< "$wine") Wine test(s)}"
+    report_ctest "$status" "$junit" "$log" "${what% and }: "
 }
 
 run_sanitizer_lane() {
@@ -277,6 +282,12 @@ if run_build_lane; then
         begin_lane "${lane_title[$lane]}"
         ctest_lane "$lane" "$release" -L "^$lane\$"
     done
+    # Tests of a folder that has no lane yet run all the same.
+    known="^($(IFS='|' && echo "${lanes[*]}"))\$"
+    if ctest --test-dir "$release" -N -LE "$known" < /dev/null | grep -q '^ *Test *#'; then
+        begin_lane other
+        ctest_lane other "$release" -LE "$known"
+    fi
     run_pty_lane
     run_sanitizer_lane
     run_fuzz_lane
