@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "../e2e/scratch_dir.h"
-#include "../terminal/terminal_fixture.h"
+#include "scratch_dir.h"
+#include "terminal_fixture.h"
 
 namespace {
 
