@@ -108,7 +108,7 @@ end_lane() {
     took=$(seconds_since "$lane_began")
     printf '%s  %-11s %-8s %s%s\n' "$(date -u +%H:%M:%S)" "$lane_name" "$1" "${5:+$5, }" "$took"
     summary+=("$(printf '%-11s  %-8s %6s %8s %7s  %12s' "$lane_name" "$1" "$2" "$3" "$4" "$took")")
-    [ "$1" = failed ] && failed_lanes+=("$lane_name")
+    if [ "$1" = failed ]; then failed_lanes+=("$lane_name"); fi
 }
 
 # Runs ctest in build folder DIR with the further ARGS, its log and JUnit file
@@ -198,6 +198,7 @@ run_build_lane() {
         return 0
     fi
     end_lane ok - - - "formatting, release build, test names; log $(shown "$build_log")"
+    return 0
 }
 
 # One FreeDOS group and one Wine group once more with a pseudo-terminal as
