@@ -61,10 +61,18 @@ def skip_reason(text):
             return line[len("Skipped: "):].strip()
     return "no reason given"
 
+# A test that runs a whole gtest group passes when the group skipped itself:
+# it counts as skipped when its output tells a skip and no case that ran.
+def skipped_itself(text):
+    lines = text.splitlines()
+    ran = any(line.startswith(("[       OK ]", "[  FAILED  ]")) for line in lines)
+    return not ran and any(line.endswith(": Skipped") for line in lines)
+
 total, failed, reasons, failures = 0, 0, Counter(), []
 for case in cases:
     total += 1
-    if case.find("skipped") is not None:
+    if case.find("skipped") is not None or (
+            case.get("status") == "run" and skipped_itself(output(case))):
         reasons[skip_reason(output(case))] += 1
     elif case.get("status") != "run":
         failed += 1
