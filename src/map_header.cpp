@@ -3,6 +3,7 @@
 #include "runtime/error_numbers.h"
 #include "runtime/error_table.h"
 #include "runtime/host.h"
+#include "runtime/name_lookup.h"
 #include "runtime/program_end.h"
 
 namespace versw {
@@ -58,7 +59,7 @@ void resolve_name(Text name, HostPath* path) {
     uint8_t upper[max_host_path];
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name.bytes);
     upper_case_bytes(bytes, name.length, upper);
-    fail_if(FileStep::resolve, host::file_resolve(bytes, upper, name.length, path));
+    fail_if(FileStep::resolve, find_file_name(bytes, upper, name.length, path));
 }
 
 OpenFile& checked_open_file(uint16_t file_number, int32_t position) {
@@ -67,8 +68,13 @@ OpenFile& checked_open_file(uint16_t file_number, int32_t position) {
     return open_files[file_number];
 }
 
-void seek_to_position(const OpenFile& entry, int32_t position) {
-    fail_if(FileStep::seek, host::file_seek(entry.file, static_cast<uint32_t>(position - 1)));
+uint32_t offset_of(int32_t position) {
+    return static_cast<uint32_t>(position - 1);
+}
+
+// A position that could not be set fails as the seek it stands for.
+void fail_if_transfer(FileStep step, const host::Transfer& result) {
+    fail_if(result.at_offset ? FileStep::seek : step, result.failure);
 }
 
 // Releases the number first, so that a failing close cannot be met again.
@@ -111,27 +117,26 @@ void reset_open_files() {
                                        uint16_t length) {
     VERSW_NOTE_CALL_SITE();
     const OpenFile& entry = checked_open_file(file_number, position);
-    seek_to_position(entry, position);
-    uint16_t arrived = 0;
-    fail_if(FileStep::read, host::file_read(entry.file, buffer, length, &arrived));
-    for (uint16_t i = arrived; i < length; ++i) buffer[i] = 0;
+    const host::Transfer read = host::file_read_at(entry.file, offset_of(position), buffer, length);
+    fail_if_transfer(FileStep::read, read);
+    for (uint16_t i = read.transferred; i < length; ++i) buffer[i] = 0;
 }
 
 [[gnu::noinline]] void positioned_write(uint16_t file_number, int32_t position,
                                         const uint8_t* buffer, uint16_t length) {
     VERSW_NOTE_CALL_SITE();
     const OpenFile& entry = checked_open_file(file_number, position);
-    seek_to_position(entry, position);
-    uint16_t stored = 0;
-    Failure kind = host::file_write(entry.file, buffer, length, &stored);
+    host::Transfer written = host::file_write_at(entry.file, offset_of(position), buffer, length);
     // Fewer bytes than asked: the medium took no more.
-    if (kind == Failure::none && stored < length) kind = Failure::medium_full;
-    if (kind == Failure::medium_full) {
+    if (written.failure == Failure::none && written.transferred < length) {
+        written.failure = Failure::medium_full;
+    }
+    if (written.failure == Failure::medium_full) {
         // The file keeps what fitted; its close is the last thing that can
         // still save it, whatever that close says.
         release_and_close(file_number);
     }
-    fail_if(FileStep::write, kind);
+    fail_if_transfer(FileStep::write, written);
 }
 
 void close_open_files() {

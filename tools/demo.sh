@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds versw and runs it in a demo directory
 # holding a generated sample map header file, so that nothing of yours is
-# touched. Pass another directory to run it there instead.
+# touched. Pass another directory to run it there instead. VERSW_JOBS sets
+# the build's jobs (default: the cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$root/build" -j "$(nproc)" --target versw > /dev/null
+jobs=${VERSW_JOBS:-$(nproc)}
+"$root/tools/setup.sh" < /dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null < /dev/null
+cmake --build "$root/build" -j "$jobs" --target versw > /dev/null < /dev/null
 place=${1:-$root/demo}
 if [ $# -eq 0 ]; then
     mkdir -p "$place"

@@ -23,9 +23,9 @@ export VERSW_JOBS=$jobs
 release=$root/build-ci
 sanitize=$root/build-ci-sanitize
 logs=$release/logs
-lanes=(unit e2e terminal dosbox freedos wine)
+lanes=(unit e2e terminal dosbox freedos wine docs)
 declare -A lane_title=([unit]=unit [e2e]="end to end" [terminal]=terminal [dosbox]=DOSBox
-    [freedos]=FreeDOS [wine]=Wine)
+    [freedos]=FreeDOS [wine]=Wine [docs]=docs)
 
 "$root/tools/setup.sh" < /dev/null || exit 1
 mkdir -p "$logs" || exit 1

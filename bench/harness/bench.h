@@ -40,11 +40,14 @@ struct pty_result {
     int64_t prompt_ns;   /* start to the three prompt lines */
     int64_t key_ns;      /* the key written to the result line */
     int64_t wait_cpu_ns; /* CPU of the child between the prompt and the key, -1 unknown */
+    long wait_wakeups;   /* its voluntary context switches in the wait, from 0.1 s after the
+                          * prompt to the key; -1 unknown */
     struct run_result run;
     const char* failure; /* NULL when the session went through */
 };
 int pty_available(void);
 void run_at_pty(const char* path, const char* dir, int64_t key_delay_ns, struct pty_result* out);
+extern const int64_t wakeups_settle_ns;
 
 /* texts.c: the lines the program prints */
 extern const char* const prompt_lines[3];
@@ -84,6 +87,7 @@ struct bench_config {
     const char* stripped; /* a stripped copy of versw */
     const char* com;      /* VERSW.COM, may be missing */
     const char* exe;      /* versw.exe, may be missing */
+    const char* plain;    /* bench/plain_prompt.c, built; may be missing */
     const char* root;     /* scratch directory, removed at the end */
     int short_mode;
     int key_fd;  /* a file holding "l" */

@@ -1,6 +1,8 @@
 /* versw at a pseudo-terminal that answers the cursor position query at
- * once: quick sessions for the prompt, the key and the peak, and a few
- * sessions left waiting for the key for the CPU of the wait. */
+ * once: quick sessions for the prompt, the key and the peak, each beside a
+ * session of the plain program (bench/plain_prompt.c, which asks nothing)
+ * for the ratio of start to prompt, and a few sessions left waiting for the
+ * key for the CPU and the wake-ups of the wait. */
 #include <stdio.h>
 
 #include "bench.h"
@@ -8,7 +10,7 @@
 static const int64_t settle_ns = 20000000; /* prompt to key in a quick run */
 
 struct figures {
-    struct series prompt, key, rss, wait_cpu;
+    struct series prompt, key, rss, wait_cpu, wakeups, plain_ratio;
     int failed;
     const char* failure;
 };
@@ -23,18 +25,31 @@ static int session(const struct bench_config* c, int64_t delay, struct pty_resul
     return -1;
 }
 
-static void quick_round(const struct bench_config* c, struct figures* f) {
+/* The plain program's start to its prompt, 0 when it has none or failed. */
+static double plain_prompt_ns(const struct bench_config* c) {
+    struct pty_result plain;
+    if (!c->plain) return 0;
+    run_at_pty(c->plain, c->small_dir, settle_ns, &plain);
+    return plain.failure ? 0 : (double)plain.prompt_ns;
+}
+
+static void quick_round(const struct bench_config* c, int round, struct figures* f) {
     struct pty_result quick;
+    /* Which of the two goes first alternates from round to round. */
+    double plain = round % 2 ? plain_prompt_ns(c) : 0;
     if (session(c, settle_ns, &quick, f) != 0) return;
+    if (round % 2 == 0) plain = plain_prompt_ns(c);
     series_add(&f->prompt, (double)quick.prompt_ns);
     series_add(&f->key, (double)quick.key_ns);
     series_add(&f->rss, (double)quick.run.maxrss_kib);
+    if (plain > 0) series_add(&f->plain_ratio, (double)quick.prompt_ns / plain);
 }
 
 static void waiting_round(const struct bench_config* c, int64_t wait_ns, struct figures* f) {
     struct pty_result slow;
-    if (session(c, wait_ns, &slow, f) != 0 || slow.wait_cpu_ns < 0) return;
-    series_add(&f->wait_cpu, (double)slow.wait_cpu_ns);
+    if (session(c, wait_ns, &slow, f) != 0) return;
+    if (slow.wait_cpu_ns >= 0) series_add(&f->wait_cpu, (double)slow.wait_cpu_ns);
+    if (slow.wait_wakeups >= 0) series_add(&f->wakeups, (double)slow.wait_wakeups);
 }
 
 static void print_figures(const struct figures* f, int64_t wait_ns) {
@@ -50,12 +65,21 @@ static void print_figures(const struct figures* f, int64_t wait_ns) {
     int no_wait = f->wait_cpu.count == 0;
     table_row("start to the three prompt lines", no_prompt ? "-" : fmt_ms(prompt), "< 5 ms",
               no_prompt ? MARK_NA : judge_below(prompt, 5e6));
+    int no_ratio = f->plain_ratio.count == 0;
+    table_row("  the same over the plain program's (asks nothing)",
+              no_ratio ? "-" : fmt_ratio(series_median(&f->plain_ratio)), "<= 1.2",
+              no_ratio ? MARK_NA : judge_at_most(series_median(&f->plain_ratio), 1.2));
     table_row("key \"l\" typed to the result line", none ? "-" : fmt_ms(key), "< 2 ms",
               none ? MARK_NA : judge_below(key, 2e6));
     snprintf(label, sizeof label, "CPU during a %.1f s key wait", seconds);
     snprintf(target, sizeof target, "<= %.1f ms", cpu_limit / 1e6);
     table_row(label, no_wait ? "-" : fmt_ms(cpu), target,
               no_wait ? MARK_NA : judge_at_most(cpu, cpu_limit));
+    int no_wakeups = f->wakeups.count == 0;
+    snprintf(label, sizeof label, "wake-ups in the key wait (%.1f s of it)",
+             (double)(wait_ns - wakeups_settle_ns) / 1e9);
+    table_row(label, no_wakeups ? "-" : fmt_count((long)series_median(&f->wakeups)), "0",
+              no_wakeups ? MARK_NA : judge_at_most(series_median(&f->wakeups), 0));
     table_row("peak RSS", none ? "-" : fmt_mib(rss), "< 2 MiB",
               none ? MARK_NA : judge_below(rss, 2048));
     if (f->failed) {
@@ -81,7 +105,7 @@ void measure_terminal(const struct bench_config* c) {
     }
     struct pty_result warm;
     if (session(c, settle_ns, &warm, &f) != 0) rounds = waited_rounds = 0;
-    for (int round = 0; round < rounds; round++) quick_round(c, &f);
+    for (int round = 0; round < rounds; round++) quick_round(c, round, &f);
     for (int round = 0; round < waited_rounds; round++) waiting_round(c, wait_ns, &f);
     print_figures(&f, wait_ns);
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -19,6 +20,9 @@ extern char** environ;
 
 static const int64_t phase_limit_ns = 5000000000LL;
 static const char cursor_report[] = "\033[1;1R";
+/* The wake-ups of the key wait are counted from this long after the prompt,
+ * once versw has gone to sleep in it; -1 until then. */
+const int64_t wakeups_settle_ns = 100000000;
 
 enum phase { AWAIT_PROMPT, KEY_WAIT, AWAIT_RESULT, AWAIT_END, ENDED };
 
@@ -30,6 +34,7 @@ struct session {
     int64_t key_delay_ns;
     int64_t key_sent;
     int64_t wait_cpu_start;
+    long wait_wakeups_start;
     enum phase phase;
     struct screen_reader screen;
     struct pty_result* out;
@@ -88,6 +93,21 @@ static int64_t child_cpu_ns(pid_t pid) {
     return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
+/* The child's voluntary context switches so far: each time it slept and
+ * something woke it. -1 when /proc cannot say. */
+static long child_wakeups(pid_t pid) {
+    char path[64], line[256];
+    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    FILE* status = fopen(path, "r");
+    if (!status) return -1;
+    long count = -1;
+    while (fgets(line, sizeof line, status)) {
+        if (sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1) break;
+    }
+    fclose(status);
+    return count;
+}
+
 static void enter(struct session* s, enum phase next) {
     s->phase = next;
     s->phase_started = now_ns();
@@ -111,6 +131,7 @@ static void look_at_screen(struct session* s) {
     if (s->phase == AWAIT_PROMPT && prompt_stands(&s->screen)) {
         s->out->prompt_ns = now - s->started;
         s->wait_cpu_start = child_cpu_ns(s->pid);
+        s->wait_wakeups_start = -2;
         enter(s, KEY_WAIT);
     } else if (s->phase == AWAIT_RESULT && screen_reader_shows(&s->screen, low_result_line)) {
         s->out->key_ns = now - s->key_sent;
@@ -121,6 +142,10 @@ static void look_at_screen(struct session* s) {
 static void type_key(struct session* s) {
     int64_t cpu = child_cpu_ns(s->pid);
     s->out->wait_cpu_ns = cpu < 0 || s->wait_cpu_start < 0 ? -1 : cpu - s->wait_cpu_start;
+    long wakeups = child_wakeups(s->pid);
+    s->out->wait_wakeups =
+        wakeups < 0 || s->wait_wakeups_start < 0 ? -1 : wakeups - s->wait_wakeups_start;
+
     s->key_sent = now_ns();
     if (write(s->master, "l", 1) != 1) s->out->failure = "could not type the key";
     enter(s, AWAIT_RESULT);
@@ -133,9 +158,15 @@ static const char* timeout_failure(enum phase phase) {
 }
 
 /* Milliseconds poll may sleep before the phase needs attention. */
+static int counting_due(const struct session* s) {
+    return s->phase == KEY_WAIT && s->wait_wakeups_start == -2 &&
+           s->key_delay_ns > 2 * wakeups_settle_ns;
+}
+
 static int poll_timeout_ms(const struct session* s, int64_t now) {
     int64_t due = s->phase == KEY_WAIT ? s->phase_started + s->key_delay_ns
                                        : s->phase_started + phase_limit_ns;
+    if (counting_due(s)) due = s->phase_started + wakeups_settle_ns;
     int64_t left = due - now;
     if (left <= 0) return 0;
     return (int)((left + 999999) / 1000000);
@@ -157,6 +188,9 @@ static void read_output(struct session* s) {
 
 static void step(struct session* s) {
     int64_t now = now_ns();
+    if (counting_due(s) && now >= s->phase_started + wakeups_settle_ns) {
+        s->wait_wakeups_start = child_wakeups(s->pid);
+    }
     if (s->phase == KEY_WAIT && now >= s->phase_started + s->key_delay_ns) {
         type_key(s);
         return;

@@ -37,9 +37,27 @@ bool fits(uint16_t length, uint16_t column) {
 
 // ---- Byte rules: redirected output, or a console that cannot be addressed.
 
+// Bytes for standard output wait here until the line or the report that
+// they belong to is complete, and then go out in one write; only more
+// than the room holds takes more writes. The room takes the program's
+// longest line with a line break before it and its line end, and any
+// error report.
+constexpr uint16_t stream_room = 80;
+struct PendingOutput {
+    uint8_t bytes[stream_room];
+    uint16_t count;
+};
+PendingOutput pending;
+
+void stream_flush() {
+    host::write_stdout(pending.bytes, pending.count);
+    pending.count = 0;
+}
+
 void stream_write(const uint8_t* bytes, uint16_t count) {
-    host::write_stdout(bytes, count);
     for (uint16_t i = 0; i < count; ++i) {
+        if (pending.count == stream_room) stream_flush();
+        pending.bytes[pending.count++] = bytes[i];
         if (bytes[i] == carriage_return) {
             state.output_column = 1;
         } else if (bytes[i] != line_feed && state.output_column < 0xFFFF) {
@@ -55,6 +73,7 @@ void stream_print_line(Text text) {
     }
     stream_write(bytes, text.length);
     stream_write(line_end, sizeof line_end);
+    stream_flush();
 }
 
 // ---- Screen rules.
@@ -155,9 +174,9 @@ void console_start() {
     state.width = default_width;
     state.height = default_height;
     state.output_column = 1;
-    host::keyboard_start(state.input_redirected);
+    host::keyboard_start();
     host::ScreenStart found{};
-    if (!state.output_redirected && host::screen_start(state.input_redirected, &found)) {
+    if (!state.output_redirected && host::screen_start(&found)) {
         adopt_screen(found);
     }
     state.started = true;
@@ -190,6 +209,7 @@ void console_write_bytes(const uint8_t* bytes, uint16_t count) {
         screen_write_bytes(bytes, count);
     } else {
         stream_write(bytes, count);
+        stream_flush();
     }
 }
 

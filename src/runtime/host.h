@@ -1,5 +1,6 @@
 // The primitives that each host supplies to the core. The core is written
-// once; a host (POSIX, DOS, or the fake host of the unit tests) links its own
+// once; a host (Linux in src/runtime/posix, DOS in src/runtime/dos, Windows
+// in src/runtime/windows, and the fake host of the unit tests) links its own
 // definitions of these functions. None of them raises: failures come back as
 // a Failure kind or a result value, and the core decides what they mean.
 #ifndef VERSW_RUNTIME_HOST_H
@@ -83,7 +84,7 @@ struct ScreenStart {
 // Adopts the screen as found and reports its size and cursor. False when the
 // screen cannot be addressed: the console then writes plain lines to
 // standard output, and screen_end is not called.
-bool screen_start(bool input_redirected, ScreenStart* found);
+bool screen_start(ScreenStart* found);
 // How the screen stands after its size changed, or after another program
 // may have written to it: its size now, and by how many rows the text on it
 // has moved since the last screen call (negative: up), as the cursor shows.
@@ -111,9 +112,10 @@ void screen_end(bool touched, uint16_t row, uint16_t column);
 
 // ---- Keyboard ------------------------------------------------------------
 
-// Saves the break-checking setting and switches it off; at the keyboard,
-// keys arrive one by one, unechoed, with nothing typed ahead lost.
-void keyboard_start(bool input_redirected);
+// Makes the keyboard deliver keys one by one, unechoed, with nothing typed
+// ahead lost and no key that interrupts the program; called in every run,
+// also when standard input is redirected.
+void keyboard_start();
 // Puts back what keyboard_start changed.
 void keyboard_end();
 
@@ -134,10 +136,28 @@ void pause_briefly();
 
 // ---- Files ---------------------------------------------------------------
 
-// Turns the name into the path that the file calls use, finding an existing
-// file whatever the case of its name; `upper` is the name upper-cased, the
-// name under which a missing file is created.
-Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path);
+// True where the file calls find a name under any case of its letters (DOS):
+// the upper-cased name is then the path, and the core asks for no entry and
+// no listing.
+bool names_ignore_case();
+// The path that the file calls use for a name of 1 to max_host_path bytes
+// in the current directory. Fails when the path does not fit or the
+// directory cannot be learned.
+Failure file_path(const uint8_t* name, uint16_t length, HostPath* path);
+// True when something of that name exists in the current directory: a
+// file, a directory, a link (dangling or not). A failure to tell counts as
+// nothing there.
+bool entry_exists(const uint8_t* name, uint16_t length);
+// The names of the current directory one by one, in the directory's own
+// order. directory_scan_next gives the next name as bytes, NUL-terminated
+// (names longer than max_host_path, or with characters that are no byte,
+// are passed over), sets `got` false at the end, and fails when the
+// directory cannot be listed to its end. directory_scan_end releases a
+// listing that directory_scan_start opened; one listing at a time.
+Failure directory_scan_start();
+Failure directory_scan_next(HostPath* name, bool* got);
+void directory_scan_end();
+
 // Opens an existing file with no sharing restriction and no lock; never
 // creates or truncates.
 Failure file_open(const HostPath& path, Access access, HostFile* file);
@@ -146,16 +166,21 @@ Failure file_open(const HostPath& path, Access access, HostFile* file);
 // none) is neither truncated nor opened: the result is success, with
 // `file` set to no_handle.
 Failure file_create(const HostPath& path, HostFile* file);
-// Sets the position to `offset` bytes from the start; a position beyond
-// the end is no failure.
-Failure file_seek(HostFile file, uint32_t offset);
-// Reads up to `count` bytes at the position; `transferred` gets how many
-// arrived, fewer than asked only at the end of the file.
-Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred);
-// Writes the bytes at the position; `transferred` gets how many were
-// stored, fewer than asked without a failure when the medium took no more.
-// A count of 0 writes nothing and changes nothing.
-Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred);
+
+// The outcome of a read or write at an offset from the start of the file.
+// `at_offset`: the position could not be set, and nothing moved.
+struct Transfer {
+    Failure failure;
+    bool at_offset;
+    uint16_t transferred;
+};
+// Reads up to `count` bytes at `offset`; `transferred` is fewer than asked
+// only at the end of the file. An offset beyond the end is no failure.
+Transfer file_read_at(HostFile file, uint32_t offset, uint8_t* buffer, uint16_t count);
+// Writes the bytes at `offset`; `transferred` is fewer than asked without a
+// failure when the medium took no more. A count of 0 writes nothing and
+// changes nothing.
+Transfer file_write_at(HostFile file, uint32_t offset, const uint8_t* buffer, uint16_t count);
 // The handle is released whatever the result; no_handle is left alone.
 Failure file_close(HostFile file);
 

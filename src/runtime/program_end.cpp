@@ -6,7 +6,6 @@
 #include "console.h"
 #include "error_report.h"
 #include "host.h"
-#include "start_sequence.h"
 
 namespace versw {
 namespace {
@@ -85,16 +84,9 @@ void note_call_site(const void* return_address) {
     host::exit_process(startup_failure_status);
 }
 
-[[noreturn]] void start_sequence() {
+void reset_end_state() {
     current_error = 0;
     call_site = nullptr;
-    const uint16_t refusal = host::system_refusal();
-    if (refusal != 0) startup_failure(refusal);
-    host::arrange_device_failures();
-    if (!host::reserve_string_memory()) startup_failure(message::out_of_memory);
-    console_start();
-    reset_open_files();
-    main_routine();
 }
 
 }  // namespace versw

@@ -1,5 +1,4 @@
-// Raise, the normal end, the end sequence and the start-up failure form
-// (the start sequence, declared in start_sequence.h, is defined beside them).
+// Raise, the normal end, the end sequence and the start-up failure form.
 #ifndef VERSW_RUNTIME_PROGRAM_END_H
 #define VERSW_RUNTIME_PROGRAM_END_H
 
@@ -20,6 +19,8 @@ void note_call_site(const void* return_address);
 // The normal end when redirected input runs out during the key wait.
 [[noreturn]] void end_input();
 [[noreturn]] void startup_failure(uint16_t message_number);
+// No error and no call site yet: the state of a fresh run.
+void reset_end_state();
 
 }  // namespace versw
 

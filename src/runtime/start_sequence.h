@@ -5,8 +5,7 @@
 namespace versw {
 
 // The start sequence: checks the system, arranges the device failures and
-// the console, then invokes the main routine; never returns. It lives in
-// program_end.cpp beside the end, whose state it resets.
+// the console, then invokes the main routine; never returns.
 [[noreturn]] void start_sequence();
 
 }  // namespace versw

@@ -37,6 +37,7 @@ enum class Setup {
     kUnlistableDirectory,
     kSizeLimitFourBytes,
     kSizeLimitNoFile,
+    kFifoInPlace,
 };
 
 // Where the run stops: the call of the main routine that fails, or kNone for no failure.
@@ -102,6 +103,11 @@ const FaultCase kFaults[] = {
      "maphead.vrx", std::string("\x80\x81\x08\x83")},
     {"SizeLimitNoFile", Setup::kSizeLimitNoFile, "l", Site::kWrite, 61, "Disk full", "MAPHEAD.VRX",
      std::string(3, '\0')},
+    // A named pipe opens for reading and writing, but has no position to read or write at.
+    {"FifoInPlaceLow", Setup::kFifoInPlace, "l", Site::kRead, 63, "Bad record number",
+     "maphead.vrx", std::nullopt},
+    {"FifoInPlaceNormal", Setup::kFifoInPlace, "n", Site::kWrite, 63, "Bad record number",
+     "maphead.vrx", std::nullopt},
 };
 
 bool NeedsTmpfs(Setup setup) {
@@ -178,6 +184,9 @@ RunOptions Prepare(const FaultCase& c, const ScratchDir& dir) {
         case Setup::kSizeLimitNoFile:
             options.fileSizeLimit = 3;
             break;
+        case Setup::kFifoInPlace:
+            mkfifo(dir.inWork("maphead.vrx").c_str(), 0644);
+            break;
     }
     return options;
 }
@@ -194,6 +203,20 @@ std::vector<std::string> MapHeaderNames(const ScratchDir& dir) {
         if (name.rfind("filler", 0) != 0 && name.rfind("inode", 0) != 0) names.push_back(name);
     }
     return names;
+}
+
+// What stands in the file's place and must be left there: its file type.
+std::optional<mode_t> KeptInPlace(Setup setup) {
+    switch (setup) {
+        case Setup::kDirectoryInPlace:
+            return S_IFDIR;
+        case Setup::kDanglingLink:
+            return S_IFLNK;
+        case Setup::kFifoInPlace:
+            return S_IFIFO;
+        default:
+            return std::nullopt;
+    }
 }
 
 class Faults : public testing::TestWithParam<FaultCase> {};
@@ -217,10 +240,10 @@ TEST_P(Faults, ReportTheErrorAndLeaveTheFileAsTheFailureLeftIt) {
     }
     EXPECT_EQ(run.ending, "exit " + std::to_string(c.error));
 
-    if (c.setup == Setup::kDirectoryInPlace || c.setup == Setup::kDanglingLink) {
+    if (const std::optional<mode_t> type = KeptInPlace(c.setup)) {
         struct stat st;
         ASSERT_EQ(lstat(dir.inWork(c.file).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & S_IFMT, c.setup == Setup::kDirectoryInPlace ? S_IFDIR : S_IFLNK);
+        EXPECT_EQ(st.st_mode & S_IFMT, *type);
         EXPECT_EQ(MapHeaderNames(dir), std::vector<std::string>{c.file}) << "left in place, alone";
     } else if (c.after) {
         EXPECT_EQ(Hex(dir.get(c.file).value_or("(missing)")), Hex(*c.after));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
 #include "expected_output.h"
@@ -50,6 +51,56 @@ const StreamCase kStreams[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Streams, testing::ValuesIn(kStreams), CaseName());
+
+// Each line goes out in one write with its CR LF, and so does an error report.
+struct WriteCase {
+    const char* name;
+    const char* key;
+    mode_t file_mode;
+    std::vector<std::string> writes;
+};
+
+const WriteCase kWriteCases[] = {
+    {"LowMemory",
+     "l",
+     0644,
+     {kPromptLine1 + "\r\n", kPromptLine2 + "\r\n", kPromptLine3 + "\r\n", kLowLine}},
+    {"Normal",
+     "n",
+     0644,
+     {kPromptLine1 + "\r\n", kPromptLine2 + "\r\n", kPromptLine3 + "\r\n", kNormalLine}},
+    // Read-only: the write fails after the result line, and the report follows it.
+    {"ErrorReport",
+     "n",
+     0444,
+     {kPromptLine1 + "\r\n", kPromptLine2 + "\r\n", kPromptLine3 + "\r\n", kNormalLine,
+      "\r\nPath/File access error"}},
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Writes : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(Writes, EachLineInOneWriteWithItsLineEnd) {
+    const WriteCase& c = GetParam();
+    ScratchDir dir;
+    dir.put("maphead.vrx", Pattern(100), c.file_mode);
+    RunOptions options{c.key, Input::kFile, Output::kPacketSocket};
+    options.withoutDacOverride = true;
+
+    const RunResult run = RunVersw(dir, options);
+
+    ASSERT_EQ(run.writes.size(), c.writes.size()) << testing::PrintToString(run.writes);
+    for (size_t i = 0; i < c.writes.size(); ++i) {
+        // The report's location differs by build: only its start and its line end are fixed.
+        EXPECT_EQ(run.writes[i].substr(0, c.writes[i].size()), c.writes[i]) << "write " << i;
+        EXPECT_EQ(run.writes[i].substr(run.writes[i].size() - 2), "\r\n") << "write " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneWrite, Writes, testing::ValuesIn(kWriteCases), CaseName());
 
 class EmptyInput : public testing::TestWithParam<StreamCase> {};
 

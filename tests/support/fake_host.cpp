@@ -37,7 +37,6 @@ Call open_call(Access access) {
 
 struct OpenState {
     Access access = Access::read_write;
-    uint32_t position = 0;
 } open_state;
 
 }  // namespace
@@ -108,6 +107,7 @@ bool stdin_is_console() {
 
 void write_stdout(const uint8_t* bytes, uint16_t count) {
     active->out.append(reinterpret_cast<const char*>(bytes), count);
+    active->writes.emplace_back(reinterpret_cast<const char*>(bytes), count);
 }
 
 StreamRead read_stdin_byte(uint8_t* byte) {
@@ -119,7 +119,7 @@ StreamRead read_stdin_byte(uint8_t* byte) {
     return StreamRead::byte;
 }
 
-bool screen_start(bool, ScreenStart* found) {
+bool screen_start(ScreenStart* found) {
     if (!active->screen) return false;
     active->log.push_back("screen start");
     *found = ScreenStart{
@@ -173,7 +173,7 @@ void screen_end(bool touched, uint16_t row, uint16_t column) {
     active->log.push_back("screen end");
 }
 
-void keyboard_start(bool) {
+void keyboard_start() {
     active->log.push_back("keyboard start");
 }
 void keyboard_end() {
@@ -206,16 +206,62 @@ void pause_briefly() {
     active->log.push_back("pause");
 }
 
-Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path) {
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name), length), "maphead.vrx");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(upper), length), "MAPHEAD.VRX");
-    std::memcpy(path->bytes, upper, length);
+bool names_ignore_case() {
+    return active->names_ignore_case;
+}
+
+Failure file_path(const uint8_t* name, uint16_t length, HostPath* path) {
+    std::memcpy(path->bytes, name, length);
     path->bytes[length] = '\0';
     path->length = length;
     return scripted(Call::resolve);
 }
 
-Failure file_open(const HostPath&, Access access, HostFile* file) {
+bool entry_exists(const uint8_t* bytes, uint16_t length) {
+    ++active->entry_checks;
+    const std::string name(reinterpret_cast<const char*>(bytes), length);
+    const auto& names = active->directory;
+    return (active->file && name == active->file_name) ||
+           std::find(names.begin(), names.end(), name) != names.end();
+}
+
+namespace {
+struct FakeListing {
+    bool open = false;
+    std::vector<std::string> names;
+    size_t next = 0;
+} listing;
+}  // namespace
+
+Failure directory_scan_start() {
+    EXPECT_FALSE(listing.open) << "a second listing while one is open";
+    const Failure kind = scripted(Call::scan_start);
+    if (kind != Failure::none) return kind;
+    ++active->listings;
+    listing = FakeListing{true, active->directory, 0};
+    if (active->file) listing.names.push_back(active->file_name);
+    return Failure::none;
+}
+
+Failure directory_scan_next(HostPath* name, bool* got) {
+    EXPECT_TRUE(listing.open);
+    *got = false;
+    if (listing.next == listing.names.size()) return scripted(Call::scan);
+    const std::string& entry = listing.names[listing.next++];
+    std::memcpy(name->bytes, entry.data(), entry.size());
+    name->bytes[entry.size()] = '\0';
+    name->length = static_cast<uint16_t>(entry.size());
+    *got = true;
+    return Failure::none;
+}
+
+void directory_scan_end() {
+    EXPECT_TRUE(listing.open);
+    listing.open = false;
+}
+
+Failure file_open(const HostPath& path, Access access, HostFile* file) {
+    active->paths.push_back(path.bytes);
     const Failure kind = scripted(versw_test::open_call(access));
     active->log.push_back("open " + std::to_string(static_cast<int>(access)) +
                           (kind == Failure::none && active->file ? "" : " refused"));
@@ -226,49 +272,48 @@ Failure file_open(const HostPath&, Access access, HostFile* file) {
     return Failure::none;
 }
 
-Failure file_create(const HostPath&, HostFile* file) {
+Failure file_create(const HostPath& path, HostFile* file) {
+    active->paths.push_back(path.bytes);
     active->log.push_back("create");
     const Failure kind = scripted(Call::create);
     if (kind != Failure::none) return kind;
-    if (!active->create_leaves_file_missing) active->file.emplace();
+    if (!active->create_leaves_file_missing) {
+        active->file.emplace();
+        active->file_name = path.bytes;
+    }
     file->handle = versw_test::fake_handle + 1;
     return Failure::none;
 }
 
-Failure file_seek(HostFile, uint32_t offset) {
-    versw_test::open_state.position = offset;
-    return scripted(Call::seek);
-}
-
-Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+Transfer file_read_at(HostFile file, uint32_t offset, uint8_t* buffer, uint16_t count) {
     EXPECT_EQ(file.handle, versw_test::fake_handle);
-    *transferred = 0;
+    const Failure positioned = scripted(Call::seek);
+    if (positioned != Failure::none) return Transfer{positioned, true, 0};
     const Failure kind = scripted(Call::read);
-    if (kind != Failure::none) return kind;
+    if (kind != Failure::none) return Transfer{kind, false, 0};
     const std::vector<uint8_t>& data = *active->file;
-    const uint32_t at = versw_test::open_state.position;
-    while (*transferred < count && at + *transferred < data.size()) {
-        buffer[*transferred] = data[at + *transferred];
-        ++*transferred;
+    uint16_t transferred = 0;
+    while (transferred < count && offset + transferred < data.size()) {
+        buffer[transferred] = data[offset + transferred];
+        ++transferred;
     }
-    return Failure::none;
+    return Transfer{Failure::none, false, transferred};
 }
 
-Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+Transfer file_write_at(HostFile file, uint32_t offset, const uint8_t* buffer, uint16_t count) {
     EXPECT_EQ(file.handle, versw_test::fake_handle);
-    *transferred = 0;
+    const Failure positioned = scripted(Call::seek);
+    if (positioned != Failure::none) return Transfer{positioned, true, 0};
     const Failure kind = scripted(Call::write);
-    if (kind != Failure::none) return kind;
+    if (kind != Failure::none) return Transfer{kind, false, 0};
     std::vector<uint8_t>& data = *active->file;
-    const uint32_t at = versw_test::open_state.position;
     const uint16_t stored = active->write_limit < 0
                                 ? count
                                 : static_cast<uint16_t>(std::min<int>(count, active->write_limit));
-    if (data.size() < at + stored) data.resize(at + stored, 0);
-    std::copy(buffer, buffer + stored, data.begin() + at);
-    *transferred = stored;
+    if (data.size() < offset + stored) data.resize(offset + stored, 0);
+    std::copy(buffer, buffer + stored, data.begin() + offset);
     active->log.push_back("write");
-    return Failure::none;
+    return Transfer{Failure::none, false, stored};
 }
 
 Failure file_close(HostFile file) {

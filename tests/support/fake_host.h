@@ -20,7 +20,21 @@ using versw::Failure;
 using versw::KeyString;
 
 // Host calls that a test can make fail, by name and count.
-enum class Call { resolve, open_rw, open_wo, open_ro, create, seek, read, write, close };
+// resolve: the path of a name; scan_start and scan: the listing of the
+// directory, its start and its names (a failure after the last name).
+enum class Call {
+    resolve,
+    scan_start,
+    scan,
+    open_rw,
+    open_wo,
+    open_ro,
+    create,
+    seek,
+    read,
+    write,
+    close
+};
 
 struct FakeHost {
     // Standard streams.
@@ -33,8 +47,16 @@ struct FakeHost {
     uint16_t refusal = 0;
     bool memory = true;
 
-    // The map header file; nullopt when it is missing.
+    // The map header file; nullopt when it is missing. Its name in the
+    // directory is `file_name`; `directory` lists the other names, in the
+    // order a listing gives them (the file's own name comes last).
     std::optional<std::vector<uint8_t>> file;
+    std::string file_name = "maphead.vrx";
+    std::vector<std::string> directory;
+    bool names_ignore_case = false;
+    // The path of every open and create, in order; and the listings made.
+    std::vector<std::string> paths;
+    int listings = 0;
     // A failure for the first `count` calls of a kind (count 0: every call).
     struct Scripted {
         Failure kind;
@@ -65,8 +87,10 @@ struct FakeHost {
     std::deque<KeyString> keys;
     int idle_polls_before_hang_up = -1;
 
-    // What happened.
+    // What happened: the bytes written, and each write to standard output.
     std::string out;
+    std::vector<std::string> writes;
+    int entry_checks = 0;
     std::vector<std::string> log;
     int polls = 0;
     int idles = 0;

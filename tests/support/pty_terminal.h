@@ -81,6 +81,8 @@ class PtyTerminal {
     // True when versw ended within the time.
     bool WaitExit(int timeout_ms = 5000);
     bool Running() const { return pid_ > 0 && !exited_; }
+    // versw's own process.
+    pid_t Pid() const { return versw_; }
     int ExitCode() const { return exit_code_; }
     int ExitSignal() const { return exit_signal_; }
     void Kill(int signal_number);

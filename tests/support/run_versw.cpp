@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -34,6 +35,21 @@ std::string ReadAll(int fd) {
         }
     }
     return bytes;
+}
+
+// Each packet as it came, to the end of the stream.
+std::vector<std::string> ReadPackets(int fd) {
+    std::vector<std::string> packets;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = recv(fd, buffer, sizeof buffer, 0)) != 0) {
+        if (got > 0) {
+            packets.emplace_back(buffer, static_cast<size_t>(got));
+        } else {
+            Check(errno == EINTR, "recv");
+        }
+    }
+    return packets;
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -64,7 +80,8 @@ struct Streams {
     int childOut = -1;
     int parentIn = -1;   // write end kept for a late pipe
     int parentOut = -1;  // read end of an output pipe
-    size_t filler = 0;   // bytes that filled the output pipe before the start
+    bool packets = false;
+    size_t filler = 0;  // bytes that filled the output pipe before the start
     std::string outPath;
 };
 
@@ -129,6 +146,12 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
             s.childOut = fds[1];
             break;
         }
+        case Output::kPacketSocket:
+            Check(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) == 0, "socketpair");
+            s.parentOut = fds[0];
+            s.childOut = fds[1];
+            s.packets = true;
+            break;
         case Output::kClosed:
             break;
     }
@@ -233,7 +256,11 @@ RunResult RunVersw(const ScratchDir& dir, const RunOptions& options) {
         close(s.parentIn);
     }
     RunResult result;
-    if (s.parentOut >= 0) {
+    if (s.packets) {
+        result.writes = ReadPackets(s.parentOut);
+        for (const std::string& packet : result.writes) result.out += packet;
+        close(s.parentOut);
+    } else if (s.parentOut >= 0) {
         result.out = ReadAll(s.parentOut).substr(s.filler);
         close(s.parentOut);
     }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "scratch_dir.h"
 
@@ -22,6 +23,7 @@ enum class Output {
     kClosedPipe,           // a pipe whose reader is gone before the run starts
     kClosed,               // descriptor 1 closed at the start
     kFullNonBlockingPipe,  // a non-blocking pipe, full at the start, drained once versw waits
+    kPacketSocket,         // a SOCK_SEQPACKET socket: each write arrives as one packet
 };
 
 struct RunOptions {
@@ -37,7 +39,8 @@ struct RunOptions {
 
 struct RunResult {
     std::string out;
-    std::string ending;  // "exit N" or "signal N"
+    std::vector<std::string> writes;  // kPacketSocket: the bytes of each write, in order
+    std::string ending;               // "exit N" or "signal N"
 };
 
 RunResult RunVersw(const ScratchDir& dir, const RunOptions& options);

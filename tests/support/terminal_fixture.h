@@ -19,9 +19,12 @@ constexpr int kBlack = 0;
 
 class TerminalTest : public testing::Test {
   protected:
+    // Under TMPDIR when it names a folder, else under /tmp.
     void SetUp() override {
-        char pattern[] = "/tmp/versw-terminal-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const char* tmpdir = getenv("TMPDIR");
+        const std::string base = tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
+        std::string pattern = base + "/versw-terminal-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
         directory_ = pattern;
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #ifndef VERSW_TESTS_SUPPORT_UNIT_SUPPORT_H
 #define VERSW_TESTS_SUPPORT_UNIT_SUPPORT_H
 
+#include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <string>
@@ -17,6 +18,12 @@ namespace versw_test {
 inline std::vector<uint8_t> counting_file(size_t length) {
     const std::string bytes = Pattern(length);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Names a parameterised test after its case's `name` field.
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
 }
 
 inline std::string report_line(const std::string& text) {

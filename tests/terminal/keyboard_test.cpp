@@ -17,6 +17,11 @@ struct KeyCase {
     const std::string* result;
 };
 
+// The case's name stands for it in test names and messages.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void Char(PtyTerminal& t, uint32_t c, VTermModifier m = VTERM_MOD_NONE) {
     t.TypeChar(c, m);
 }

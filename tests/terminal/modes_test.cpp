@@ -18,6 +18,11 @@ struct BlinkCase {
     int signal_number;  // 0: the normal end after a key
 };
 
+// The case's name stands for it in test names and messages.
+void PrintTo(const BlinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const BlinkCase kBlinkCases[] = {
     {"XtermBlinking", "xterm", true, 0},
     {"XtermSteady", "xterm", false, 0},
@@ -69,6 +74,11 @@ struct AltCase {
     int alt_state;   // the same for 1039
     int signal_number;
 };
+
+// The case's name stands for it in test names and messages.
+void PrintTo(const AltCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // 1 set, 2 reset, 0 not recognised, 4 permanently reset.
 const AltCase kAltCases[] = {

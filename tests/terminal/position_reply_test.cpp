@@ -2,6 +2,7 @@
 // arrive after the questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/posix/position_reply.h"
@@ -55,6 +56,11 @@ struct ScanCase {
     std::string modes = "";
 };
 
+// The case's name stands for it in test names and messages.
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ScanCase kCases[] = {
     {"ReplyAlone", "\x1b[12;40R", true, 12, 40, ""},
     {"KeysBefore", "ab\x1b[3;4R", true, 3, 4, "ab"},
@@ -85,6 +91,44 @@ TEST_P(PositionReplyTest, FindsTheReplyAndHandsOnEverythingElse) {
     EXPECT_EQ(scan.column, c.column);
     EXPECT_EQ(scan.passed_on, c.passed_on);
     EXPECT_EQ(scan.modes, c.modes);
+}
+
+// The reader asks for fewest_to_position() bytes a read: a read never
+// reaches past the end of the report, whatever came before it, and a report
+// that arrives whole takes a few reads, not one a byte.
+void ReadInFewestBytes(const ScanCase& c) {
+    const std::string after = "typed after";
+    const std::string bytes = c.bytes + after;
+    Scan scan;
+    ReplyScanner scanner(Collect, &scan);
+    size_t at = 0;
+    size_t reads = 0;
+    while (!scan.found && at < bytes.size()) {
+        const size_t wanted = scanner.fewest_to_position();
+        ASSERT_GT(wanted, 0u);
+        const size_t chunk_end = std::min(bytes.size(), at + wanted);
+        ++reads;
+        for (; at < chunk_end; ++at) {
+            if (scanner.take(static_cast<uint8_t>(bytes[at])) != Reply::position) continue;
+            scan.found = true;
+            EXPECT_EQ(at + 1, chunk_end) << "a read took bytes after the report";
+            ++at;
+            break;
+        }
+    }
+    EXPECT_TRUE(scan.found);
+    EXPECT_EQ(scanner.row(), c.row);
+    EXPECT_EQ(scanner.column(), c.column);
+    EXPECT_EQ(bytes.substr(at), c.bytes.substr(c.bytes.rfind('R') + 1) + after);
+    EXPECT_LT(reads, at) << "one read a byte";
+}
+
+TEST(PositionReplyReads, ReadsOfTheFewestBytesNeverTakeABytePastTheReport) {
+    for (const ScanCase& c : kCases) {
+        if (!c.found) continue;
+        SCOPED_TRACE(c.name);
+        ReadInFewestBytes(c);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, PositionReplyTest, testing::ValuesIn(kCases),

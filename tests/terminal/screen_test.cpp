@@ -147,6 +147,11 @@ struct PlainCase {
     Replies replies;
 };
 
+// The case's name stands for it in test names and messages.
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlainLineTest : public TerminalTest, public testing::WithParamInterface<PlainCase> {};
 
 // No escape sequences: each line is its text and CR LF at the cursor, in
@@ -268,5 +273,51 @@ TEST_F(ScreenTest, TwoRowScreenBlanksItsTextRowAtEachLineBreak) {
     EXPECT_EQ(terminal.Row(2), "bottom");
     ExpectLeftAsFound(terminal);
 }
+
+// GNU screen's terminfo entry has no back-colour erase: a row its scrolling
+// brings in shows the terminal's default colours, so versw paints it light
+// grey on black with blanks of its own. A terminal with it (xterm) gets no
+// blanks. libvterm always erases in the colours in force, so what reaches
+// the terminal is checked as well as the cells.
+struct EraseCase {
+    const char* name;
+    const char* term;
+    bool painted;
+};
+
+void PrintTo(const EraseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScrolledRowTest : public TerminalTest, public testing::WithParamInterface<EraseCase> {};
+
+TEST_P(ScrolledRowTest, ARowBroughtInByScrollingIsInTheNormalColours) {
+    const EraseCase& c = GetParam();
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    FillRows(terminal, 24);
+    terminal.PlaceCursor(25, 1);
+    Launch launch = InScratch();
+    launch.term = c.term;
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    EXPECT_EQ(terminal.Row(23), kPromptLine3);
+    EXPECT_TRUE(InNormalColours(terminal, 24, 1, 80));
+    const std::string blank_row = "\x1b[24;1H" + std::string(80, ' ');
+    EXPECT_EQ(terminal.Written().find(blank_row) != std::string::npos, c.painted);
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.Row(23), kLow);
+    EXPECT_TRUE(InNormalColours(terminal, 23, static_cast<int>(kLow.size()) + 1, 80));
+    ExpectLeftAsFound(terminal);
+    EXPECT_TRUE(WholeScreenScrolls(terminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScrolledRowTest,
+                         testing::Values(EraseCase{"ScreenWithoutBce", "screen", true},
+                                         EraseCase{"XtermWithBce", "xterm", false}),
+                         [](const testing::TestParamInfo<EraseCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -14,6 +14,21 @@ struct KeyCase {
 
 class KeyChoice : public ::testing::TestWithParam<KeyCase> {};
 
+// "Input" and the bytes in hex: Input6C for "l", Input6C0D0A for "l" CR LF.
+std::string key_case_name(const KeyCase& c) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string name = "Input";
+    for (char ch : c.input) {
+        const unsigned byte = static_cast<unsigned char>(ch);
+        name += digits[byte >> 4];
+        name += digits[byte & 15];
+    }
+    return name;
+}
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << key_case_name(c);
+}
+
 TEST_P(KeyChoice, RedirectedByteChoosesVersion) {
     FakeHost host;
     host.stdin_bytes = GetParam().input;
@@ -37,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{" ", false}, KeyCase{"\x03", false}, KeyCase{"7", false},
                       KeyCase{"k", false}, KeyCase{"\x0c", false},
                       KeyCase{std::string(1, '\0'), false}, KeyCase{"\xcc", false},
-                      KeyCase{"\xec", false}, KeyCase{"\xff", false}));
+                      KeyCase{"\xec", false}, KeyCase{"\xff", false}),
+    [](const ::testing::TestParamInfo<KeyCase>& param) { return key_case_name(param.param); });
 
 TEST(KeyChoice, ExtendedKeysChooseNormalWhateverTheirCode) {
     for (uint8_t code : {uint8_t{0x26}, uint8_t{0x4C}, uint8_t{0x6C}, uint8_t{0x3B}}) {
@@ -91,6 +107,15 @@ struct FileCase {
 
 class FilePatch : public ::testing::TestWithParam<FileCase> {};
 
+// The file's length (or Missing) and the version: Length72Low, MissingNormal.
+std::string file_case_name(const FileCase& c) {
+    return (c.length ? "Length" + std::to_string(*c.length) : std::string("Missing")) +
+           (c.low_memory ? "Low" : "Normal");
+}
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << file_case_name(c);
+}
+
 TEST_P(FilePatch, WritesTheVersionEntryAndNothingElse) {
     const FileCase& c = GetParam();
     FakeHost host;
@@ -109,17 +134,18 @@ std::vector<uint8_t> patched(size_t length, std::vector<uint8_t> entry) {
     return data;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FilePatch,
-                         ::testing::Values(FileCase{std::nullopt, false, {0, 0, 8, 0, 0, 0}},
-                                           FileCase{std::nullopt, true, {0, 0, 0, 0, 0, 0}},
-                                           FileCase{1, false, patched(1, {8, 0, 0, 0})},
-                                           FileCase{4, false, patched(4, {8, 0, 0, 0})},
-                                           FileCase{4, true, patched(4, {0, 0, 0, 0})},
-                                           FileCase{70, true, patched(70, {0, 0, 0, 0})},
-                                           FileCase{72, true, patched(72, {0xC6, 0xC7, 0, 0})},
-                                           FileCase{100, true,
-                                                    patched(100, {0xC6, 0xC7, 0xC8, 0xC9})},
-                                           FileCase{100, false, patched(100, {8, 0, 0, 0})}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, FilePatch,
+    ::testing::Values(FileCase{std::nullopt, false, {0, 0, 8, 0, 0, 0}},
+                      FileCase{std::nullopt, true, {0, 0, 0, 0, 0, 0}},
+                      FileCase{1, false, patched(1, {8, 0, 0, 0})},
+                      FileCase{4, false, patched(4, {8, 0, 0, 0})},
+                      FileCase{4, true, patched(4, {0, 0, 0, 0})},
+                      FileCase{70, true, patched(70, {0, 0, 0, 0})},
+                      FileCase{72, true, patched(72, {0xC6, 0xC7, 0, 0})},
+                      FileCase{100, true, patched(100, {0xC6, 0xC7, 0xC8, 0xC9})},
+                      FileCase{100, false, patched(100, {8, 0, 0, 0})}),
+    [](const ::testing::TestParamInfo<FileCase>& param) { return file_case_name(param.param); });
 
 TEST(FilePatch, ReadOnlyAccessStillReadsThenTheWriteFails) {
     FakeHost host;

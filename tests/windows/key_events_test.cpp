@@ -63,6 +63,11 @@ const EventCase kCases[] = {
     {"KeypadEnter", Down(0x0D, 0x1C, '\r', kEnhanced), "\r"},
     {"CtrlEnter", Down(0x0D, 0x1C, '\n', kLeftCtrl), "\n"},
     {"Escape", Down(0x1B, 0x01, 0x1B), "\x1B"},
+    // Wine's console on a terminal gives Esc without its character.
+    {"EscapeWithoutCharacter", Down(0x1B, 0x01, 0), "\x1B"},
+    {"EscapeWithoutScanCodeOrCharacter", Down(0x1B, 0, 0), "\x1B"},
+    {"CtrlEscapeWithoutCharacter", Down(0x1B, 0x01, 0, kLeftCtrl), "\x1B"},
+    {"AltEscapeWithoutCharacter", Down(0x1B, 0x01, 0, kLeftAlt), ""},
     {"Backspace", Down(0x08, 0x0E, 0x08), "\x08"},
     {"CtrlBackspace", Down(0x08, 0x0E, 0x7F, kLeftCtrl), "\x7F"},
     {"Tab", Down(0x09, 0x0F, '\t'), "\t"},
@@ -146,6 +151,39 @@ INSTANTIATE_TEST_SUITE_P(Windows, KeyEventTranslation, testing::ValuesIn(kCases)
                              return std::string(param_info.param.name);
                          });
 
+// Ctrl+Break is no key for poll key, but ends the return prompt's wait.
+struct BreakCase {
+    const char* name;
+    KeyEvent event;
+    bool ctrl_break;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const BreakCase kBreakCases[] = {
+    {"CtrlBreakFromTheKeyboard", Down(0x03, 0x46, 0x03, kLeftCtrl | kEnhanced), true},
+    {"CtrlBreakFromTheConsoleEvent", Down(0x03, 0x46, 0, kLeftCtrl | kEnhanced), true},
+    {"CtrlBreakReleased", Up(Down(0x03, 0x46, 0x03, kLeftCtrl | kEnhanced)), false},
+    {"CtrlC", Down('C', 0x2E, 0x03, kLeftCtrl), false},
+    {"Pause", Down(0x13, 0x45, 0), false},
+};
+
+class CtrlBreak : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(CtrlBreak, IsAKeyOnlyAtTheReturnPrompt) {
+    EXPECT_EQ(versw::windows::is_ctrl_break(GetParam().event), GetParam().ctrl_break);
+    if (GetParam().ctrl_break) {
+        EXPECT_EQ(KeyOf(GetParam().event), std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CtrlBreak, testing::ValuesIn(kBreakCases),
+                         [](const testing::TestParamInfo<BreakCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
 // The events of one typing, as the console delivers them, become the fake
 // keyboard's queue the way the host's poll takes them.
 std::deque<versw::KeyString> QueueOf(const std::vector<KeyEvent>& events) {
@@ -183,6 +221,7 @@ const TypingCase kTypings[] = {
     {"CtrlC", {Down('C', 0x2E, 0x03, kLeftCtrl)}, false},
     {"KeyPassedOverThenL", {kEuro, Up(kEuro), kLowerL}, true},
     {"CtrlBreakThenL", {Down(0x03, 0x46, 0x03, kLeftCtrl | kEnhanced), kLowerL}, true},
+    {"EscapeWithoutCharacter", {Down(0x1B, 0x01, 0), kLowerL}, false},
 };
 
 class Typing : public testing::TestWithParam<TypingCase> {};

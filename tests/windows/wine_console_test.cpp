@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scratch_dir.h"
 #include "terminal_fixture.h"
@@ -151,6 +156,8 @@ const KeyCase kKeys[] = {
     {"F1", [](PtyTerminal& t) { t.TypeFunctionKey(1); }, false},
     {"AltL", [](PtyTerminal& t) { t.TypeChar('l', VTERM_MOD_ALT); }, false},
     {"CtrlC", [](PtyTerminal& t) { t.TypeChar('c', VTERM_MOD_CTRL); }, false},
+    // Wine's console on a terminal gives Esc without its character.
+    {"Escape", [](PtyTerminal& t) { t.TypeKey(VTERM_KEY_ESCAPE); }, false},
     {"EuroPassedOverThenL",
      [](PtyTerminal& t) { PassedOverThenL(t, [](PtyTerminal& u) { u.TypeChar(0x20AC); }); }, true},
     {"CtrlUpPassedOverThenL",
@@ -223,6 +230,97 @@ TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
     EXPECT_EQ(terminal.CursorRow(), 8);
     ExpectLeftAsFound(terminal);
     EXPECT_TRUE(WholeScreenScrolls(terminal));
+}
+
+// versw.exe run by a test helper in the helper's console: the helper is
+// what Wine starts, and it starts versw.exe.
+class ThroughHelper {
+  public:
+    explicit ThroughHelper(const char* exe) { setenv(kLauncherVariable, exe, 1); }
+    ~ThroughHelper() { unsetenv(kLauncherVariable); }
+    ThroughHelper(const ThroughHelper&) = delete;
+    ThroughHelper& operator=(const ThroughHelper&) = delete;
+
+  private:
+    static constexpr const char* kLauncherVariable = "VERSW_WINE_LAUNCHER";
+};
+
+std::vector<std::string> LinesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(WineConsole, AWindowScrolledBackIsBroughtToTheCursorAndTheRowsLookedAtStay) {
+    PutFile();
+    // The helper makes the buffer 30 rows, rows 0 to 19 older output, the
+    // cursor on row 20 and the window rows 0 to 9, and types "l" ahead.
+    PtyTerminal terminal(10, 80);
+    LayOut(terminal);
+    const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE);
+    terminal.Start(InScratch());
+
+    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    const std::vector<std::string> rows = LinesOf(directory_ + "/screen.txt");
+    ASSERT_EQ(rows.size(), 32u) << "30 rows, the window and the cursor";
+    // The window went down to the cursor, which stands on its bottom row:
+    // nothing above it is touched.
+    EXPECT_EQ(rows[30], "window 11 20");
+    for (int row = 0; row <= 10; ++row) {
+        EXPECT_EQ(rows[static_cast<size_t>(row)], "older " + std::to_string(row));
+    }
+    // On that screen, a start on the bottom row, as anywhere else.
+    EXPECT_EQ(rows[11], "older 16");
+    EXPECT_EQ(rows[14], "older 19");
+    EXPECT_EQ(rows[15], kPromptLine1);
+    EXPECT_EQ(rows[16], kPromptLine2);
+    EXPECT_EQ(rows[17], kPromptLine3);
+    EXPECT_EQ(rows[18], kLow);
+    EXPECT_EQ(rows[19], "");
+    EXPECT_EQ(rows[31], "cursor 19 0");
+    std::string after = kFile;
+    after.replace(2, 4, kFile.substr(70, 4));
+    EXPECT_EQ(Hex(FileBytes()), Hex(after));
+}
+
+// Presses Ctrl+Break through the helper and waits until it has.
+testing::AssertionResult PressCtrlBreak(PtyTerminal& terminal, const std::string& directory) {
+    const std::string trigger = directory + "/break";
+    FILE* file = fopen(trigger.c_str(), "wb");
+    if (file == nullptr) return testing::AssertionFailure() << "cannot create " << trigger;
+    fclose(file);
+    for (int waited = 0; waited < kWineTimeoutMs; waited += 50) {
+        terminal.Pump(50);
+        if (access(trigger.c_str(), F_OK) != 0) return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the helper did not press Ctrl+Break";
+}
+
+TEST_F(WineConsole, CtrlBreakIsPassedOverInTheKeyWaitAndAnswersTheReturnPrompt) {
+    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    PtyTerminal terminal(25, 80);
+    LayOut(terminal);
+    const ThroughHelper helper(VERSW_CTRLBREAK_EXE);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+
+    ASSERT_TRUE(PressCtrlBreak(terminal, directory_));
+    terminal.Pump(500);
+    ASSERT_TRUE(terminal.Running()) << "Ctrl+Break ended the key wait";
+    EXPECT_EQ(terminal.Row(4), "");
+
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey, kWineTimeoutMs));
+    terminal.Pump(300);
+    ASSERT_TRUE(terminal.Running()) << "the prompt waits for a key";
+    ASSERT_TRUE(PressCtrlBreak(terminal, directory_));
+    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs)) << "Ctrl+Break did not answer the prompt";
+    EXPECT_EQ(terminal.ExitCode(), 75);
+    EXPECT_EQ(terminal.Row(7), kHitAnyKey);
+    EXPECT_EQ(terminal.CursorRow(), 8);
+    ExpectLeftAsFound(terminal);
 }
 
 }  // namespace

@@ -1,64 +1,181 @@
 #include "wine_prefix.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
+
+// Set by the ctest fixture that makes one prefix for every test process:
+// the folder that holds it.
+constexpr const char* kSharedRootVariable = "VERSW_WINE_ROOT";
+// A shared server ends by itself this long after its last program, so that
+// an interrupted run leaves nothing behind for long.
+constexpr const char* kSharedServerLinger = "60";
 
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-void Run(const std::string& command) {
-    if (system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+// Every command gets /dev/null as its standard input: nothing that the
+// tests start reads the terminal they were typed at.
+int RunQuietly(const std::string& command) {
+    return system(("(" + command + ") </dev/null").c_str());
 }
 
-class WinePrefixEnvironment : public testing::Environment {
+void Run(const std::string& command) {
+    if (RunQuietly(command) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::string ScratchParent() {
+    const char* tmpdir = getenv("TMPDIR");
+    return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+}
+
+void RemoveTree(const std::string& root) {
+    nftw(
+        root.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 64,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+// Headless Wine with its prefix in `root`, for this process and every
+// program it starts. Wine keeps its server's socket folder under TMPDIR and
+// leaves it there: TMPDIR is a folder of `root` too, so that removing
+// `root` removes everything.
+void UseRoot(const std::string& root) {
+    const std::string tmp = root + "/tmp";
+    if (mkdir(tmp.c_str(), 0700) != 0 && errno != EEXIST) throw std::runtime_error("mkdir " + tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    setenv("WINEPREFIX", (root + "/prefix").c_str(), 1);
+    setenv("WINEDEBUG", "-all", 1);
+    // No Mono or Gecko installer, no window: Wine stays headless.
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+}
+
+void MakePrefix() {
+    Run(Quoted(VERSW_WINE64) + " wineboot -i >/dev/null 2>&1");
+    Run(Quoted(VERSW_WINESERVER) + " -w");
+}
+
+// The server, without the capability that lets root write any file (Wine's
+// server opens the files), started before any program of the tests.
+// Returns false when one runs already. The server outlives the test
+// process: it keeps none of the test's output streams open.
+bool StartServer(const std::string& options) {
+    const std::string without_dac_override =
+        geteuid() == 0 ? "setpriv --inh-caps=-dac_override,-dac_read_search "
+                         "--bounding-set=-dac_override,-dac_read_search "
+                       : "";
+    return RunQuietly(without_dac_override + Quoted(VERSW_WINESERVER) + " " + options +
+                      " >/dev/null 2>&1") == 0;
+}
+
+void StopServer() {
+    RunQuietly(Quoted(VERSW_WINESERVER) + " -k >/dev/null 2>&1");
+}
+
+// A prefix of this process's own, made for the run and removed after it.
+class OwnPrefix : public testing::Environment {
   public:
     void SetUp() override {
-        char pattern[] = "/tmp/versw-wine-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+        std::string pattern = ScratchParent() + "/versw-wine-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
         root_ = pattern;
-        setenv("WINEPREFIX", (root_ + "/prefix").c_str(), 1);
-        setenv("WINEDEBUG", "-all", 1);
-        // No Mono or Gecko installer, no window: Wine stays headless.
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        Run(Quoted(VERSW_WINE64) + " wineboot -i >/dev/null 2>&1 </dev/null");
-        Run(Quoted(VERSW_WINESERVER) + " -w");
-        // One server for every run, without the capability that lets root
-        // write any file (Wine's server opens the files); it stays until
-        // the end.
-        const std::string without_dac_override =
-            geteuid() == 0 ? "setpriv --inh-caps=-dac_override,-dac_read_search "
-                             "--bounding-set=-dac_override,-dac_read_search "
-                           : "";
-        Run(without_dac_override + Quoted(VERSW_WINESERVER) + " -p");
+        UseRoot(root_);
+        MakePrefix();
+        if (!StartServer("-p")) throw std::runtime_error("wineserver did not start");
     }
     void TearDown() override {
-        system((Quoted(VERSW_WINESERVER) + " -k").c_str());
-        nftw(
-            root_.c_str(),
-            [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 64,
-            FTW_DEPTH | FTW_PHYS);
+        StopServer();
+        RemoveTree(root_);
     }
 
   private:
     std::string root_;
 };
 
+// The prefix the fixture made; its server is started here if it ended.
+class SharedPrefix : public testing::Environment {
+  public:
+    explicit SharedPrefix(std::string root) : root_(std::move(root)) {}
+    void SetUp() override {
+        UseRoot(root_);
+        StartServer(std::string("-p") + kSharedServerLinger);
+    }
+
+  private:
+    std::string root_;
+};
+
+const char* SharedRoot() {
+    const char* root = getenv(kSharedRootVariable);
+    if (root != nullptr && *root != '\0') return root;
+    fprintf(stderr, "%s is not set\n", kSharedRootVariable);
+    return nullptr;
+}
+
 }  // namespace
 
 void InstallWinePrefix() {
-    testing::AddGlobalTestEnvironment(new WinePrefixEnvironment);
+    const char* root = getenv(kSharedRootVariable);
+    if (root != nullptr && *root != '\0') {
+        testing::AddGlobalTestEnvironment(new SharedPrefix(root));
+    } else {
+        testing::AddGlobalTestEnvironment(new OwnPrefix);
+    }
+}
+
+int MakeSharedPrefix() {
+    const char* root = SharedRoot();
+    if (root == nullptr) return 2;
+    try {
+        // What an interrupted run left goes first.
+        if (access(root, F_OK) == 0) {
+            UseRoot(root);
+            StopServer();
+            RemoveTree(root);
+        }
+        if (mkdir(root, 0700) != 0) throw std::runtime_error(std::string("mkdir ") + root);
+        UseRoot(root);
+        MakePrefix();
+    } catch (const std::exception& failure) {
+        fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+    if (!StartServer(std::string("-p") + kSharedServerLinger)) {
+        fprintf(stderr, "wineserver did not start\n");
+        return 1;
+    }
+    printf("Wine prefix made in %s\n", root);
+    return 0;
+}
+
+int RemoveSharedPrefix() {
+    const char* root = SharedRoot();
+    if (root == nullptr) return 2;
+    if (access(root, F_OK) != 0) return 0;
+    try {
+        UseRoot(root);
+    } catch (const std::exception& failure) {
+        fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+    StopServer();
+    RemoveTree(root);
+    return 0;
 }
 
 WineProgram::WineProgram(const std::string& exe, const std::string& directory) {

@@ -1,14 +1,22 @@
-// Wine for the tests: one private prefix in a scratch directory for the
-// whole test program, its server started once without CAP_DAC_OVERRIDE (so
-// that file modes hold for root as for anyone), and programs run in it.
+// Wine for the tests: one private prefix, its server started without
+// CAP_DAC_OVERRIDE (so that file modes hold for root as for anyone), and
+// programs run in it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 
-// Run before any test; removes the prefix at the end.
+// Run before any test. With VERSW_WINE_ROOT set, the tests use the prefix
+// made in that folder by MakeSharedPrefix (one for every test process of a
+// ctest run); without it, a prefix of their own in a folder under TMPDIR,
+// removed at the end.
 void InstallWinePrefix();
+
+// The shared prefix and its server, made and removed by the ctest fixture;
+// each returns an exit status.
+int MakeSharedPrefix();
+int RemoveSharedPrefix();
 
 // A Windows program started under Wine in `directory`, both standard
 // streams pipes of the test.

@@ -58,15 +58,21 @@ Failure opened(uint16_t handle, HostFile* file) {
     return kind;
 }
 
-// Reads or writes; `transferred` gets the count that DOS reports.
-Failure transfer(uint16_t function, HostFile file, const uint8_t* buffer, uint16_t count,
-                 uint16_t* transferred) {
-    *transferred = 0;
-    if (count == 0) return Failure::none;
+// Sets the position, then reads or writes; the count is the one that DOS
+// reports.
+[[gnu::always_inline]] inline host::Transfer transfer_at(uint16_t function, HostFile file,
+                                                         uint32_t offset, const uint8_t* buffer,
+                                                         uint16_t count) {
+    host::Transfer result{Failure::none, false, 0};
+    dos_call(dos_function::seek_from_start, handle_of(file), static_cast<uint16_t>(offset >> 16),
+             static_cast<uint16_t>(offset));
+    result.failure = outcome();
+    result.at_offset = result.failure != Failure::none;
+    if (result.at_offset || count == 0) return result;
     const uint16_t done = dos_call(function, handle_of(file), count, near_offset(buffer));
-    const Failure kind = outcome();
-    if (kind == Failure::none) *transferred = done < count ? done : count;
-    return kind;
+    result.failure = outcome();
+    if (result.failure == Failure::none) result.transferred = done < count ? done : count;
+    return result;
 }
 
 }  // namespace
@@ -74,12 +80,15 @@ Failure transfer(uint16_t function, HostFile file, const uint8_t* buffer, uint16
 
 namespace host {
 
-// The current drive and directory, a backslash, then the name in upper
-// case: DOS compares names without regard to case, so an existing file is
-// found under any case of its name, and a new file gets the upper-cased one.
-Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path) {
+// DOS compares names without regard to case: an existing file is found
+// under any case of its name, and a new file gets the upper-cased one.
+bool names_ignore_case() {
+    return true;
+}
+
+// The current drive and directory, a backslash, then the name.
+Failure file_path(const uint8_t* name, uint16_t length, HostPath* path) {
     using namespace dos;
-    static_cast<void>(name);
     // "X:\", then DOS writes the current directory (at most 64 bytes and
     // its NUL) straight behind it.
     constexpr uint16_t root_length = 3;
@@ -98,11 +107,24 @@ Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length,
     while (end < root_length + current_directory_room && bytes[end] != '\0') ++end;
     if (end > root_length) bytes[end++] = '\\';
     if (end + length > max_host_path) return Failure::other;
-    for (uint16_t i = 0; i < length; ++i) bytes[end++] = static_cast<char>(upper[i]);
+    for (uint16_t i = 0; i < length; ++i) bytes[end++] = static_cast<char>(name[i]);
     bytes[end] = '\0';
     path->length = end;
     return Failure::none;
 }
+
+// With names that ignore case, the lookup asks for no entry and no listing.
+bool entry_exists(const uint8_t*, uint16_t) {
+    return true;
+}
+Failure directory_scan_start() {
+    return Failure::none;
+}
+Failure directory_scan_next(HostPath*, bool* got) {
+    *got = false;
+    return Failure::none;
+}
+void directory_scan_end() {}
 
 Failure file_open(const HostPath& path, Access access, HostFile* file) {
     using namespace dos;
@@ -126,28 +148,23 @@ Failure file_create(const HostPath& path, HostFile* file) {
     return opened(handle, file);
 }
 
-Failure file_seek(HostFile file, uint32_t offset) {
-    using namespace dos;
-    const uint16_t high = static_cast<uint16_t>(offset >> 16);
-    const uint16_t low = static_cast<uint16_t>(offset);
-    dos_call(dos_function::seek_from_start, handle_of(file), high, low);
-    return outcome();
-}
-
-Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred) {
-    return dos::transfer(dos::dos_function::read, file, buffer, count, transferred);
+Transfer file_read_at(HostFile file, uint32_t offset, uint8_t* buffer, uint16_t count) {
+    return dos::transfer_at(dos::dos_function::read, file, offset, buffer, count);
 }
 
 // A write of 0 bytes would cut the file at its position: it is never made.
 // From DOS 3.3 on the file is committed right after the write, so that the
 // bytes reach the disk (a write-protected one fails here, not at the close)
 // before the write counts as done.
-Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+Transfer file_write_at(HostFile file, uint32_t offset, const uint8_t* buffer, uint16_t count) {
     using namespace dos;
-    const Failure kind = transfer(dos_function::write, file, buffer, count, transferred);
-    if (kind != Failure::none || *transferred == 0 || version() < version_3_30) return kind;
+    Transfer result = transfer_at(dos_function::write, file, offset, buffer, count);
+    if (result.failure != Failure::none || result.transferred == 0 || version() < version_3_30) {
+        return result;
+    }
     dos_call(dos_function::commit, handle_of(file));
-    return outcome();
+    result.failure = outcome();
+    return result;
 }
 
 Failure file_close(HostFile file) {

@@ -84,9 +84,8 @@ void give_up_time_slice() {
 
 namespace host {
 
-void keyboard_start(bool input_redirected) {
+void keyboard_start() {
     using namespace dos;
-    static_cast<void>(input_redirected);
     choose_functions();
     dos_call(dos_function::get_break_checking);
     keyboard.saved_break_checking = low_byte(block.dx);

@@ -69,9 +69,8 @@ bool screen_changed(ScreenChange*) {
     return false;
 }
 
-bool screen_start(bool input_redirected, ScreenStart* found) {
+bool screen_start(ScreenStart* found) {
     using namespace dos;
-    static_cast<void>(input_redirected);
     const uint16_t mode_and_width = video(video_function::video_mode);
     const uint8_t mode = static_cast<uint8_t>(low_byte(mode_and_width) & 0x7F);
     if (mode > highest_colour_text_mode && mode != mono_text_mode) return false;

@@ -18,7 +18,7 @@ namespace posix {
 
 // The mode questions, to be sent just ahead of the position query so that
 // their answers come before its answer.
-extern const char alt_prefix_queries[];
+extern const char* const alt_prefix_queries;
 extern const size_t alt_prefix_queries_length;
 
 // A mode report that came in reply.
@@ -28,6 +28,12 @@ void alt_prefix_note_report(uint16_t mode, uint16_t state);
 void alt_prefix_switch_on(TerminalOutput* out);
 // Resets what switch_on set; a second call does nothing.
 void alt_prefix_put_back(TerminalOutput* out);
+
+// For a signal handler, while the run's set-up is in force: writes the
+// reset, or the set, of every mode the run switches on, and changes no
+// state of the main flow. Writing either twice does no harm.
+void alt_prefix_write_resets(TerminalOutput* out);
+void alt_prefix_write_sets(TerminalOutput* out);
 
 }  // namespace posix
 }  // namespace versw

@@ -1,24 +1,25 @@
 #include "runtime/posix/cursor_visibility.h"
 
+#include "runtime/posix/terminal_bytes.h"
+
 namespace versw {
 namespace posix {
 namespace {
 
-constexpr char escape = '\x1b';
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
+bool digit_at(const char* text, size_t i) {
+    return is_digit(static_cast<uint8_t>(text[i]));
 }
 
 // One ESC [ ? n ; ... h|l from hide[*at], copied with its final byte turned
 // round; false when hide[*at] starts anything else.
 bool invert_one(const char* hide, size_t* at, char* show, size_t* used) {
     size_t i = *at;
-    if (hide[i] != escape || hide[i + 1] != '[' || hide[i + 2] != '?') return false;
+    if (static_cast<uint8_t>(hide[i]) != escape_byte || hide[i + 1] != '[' || hide[i + 2] != '?')
+        return false;
     i += 3;
     const size_t first = i;
-    while (is_digit(hide[i]) || (hide[i] == ';' && i > first && is_digit(hide[i - 1]))) ++i;
-    if (i == first || !is_digit(hide[i - 1]) || (hide[i] != 'h' && hide[i] != 'l')) return false;
+    while (digit_at(hide, i) || (hide[i] == ';' && i > first && digit_at(hide, i - 1))) ++i;
+    if (i == first || !digit_at(hide, i - 1) || (hide[i] != 'h' && hide[i] != 'l')) return false;
     if (*used + (i + 1 - *at) >= longest_cursor_inverse) return false;
     for (size_t k = *at; k < i; ++k) show[(*used)++] = hide[k];
     show[(*used)++] = hide[i] == 'h' ? 'l' : 'h';

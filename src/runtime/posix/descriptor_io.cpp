@@ -5,6 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "runtime/posix/eintr_retry.h"
+
 namespace versw {
 namespace posix {
 
@@ -14,10 +16,7 @@ namespace {
 // bytes again, or says it never will.
 bool wait_writable(int fd) {
     pollfd watched{fd, POLLOUT, 0};
-    int ready = 0;
-    do {
-        ready = poll(&watched, 1, -1);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = retry_on_eintr([&] { return poll(&watched, 1, -1); });
     return ready > 0 && (watched.revents & POLLNVAL) == 0;
 }
 
@@ -26,8 +25,7 @@ bool wait_writable(int fd) {
 bool write_all(int fd, const void* bytes, size_t count) {
     const uint8_t* from = static_cast<const uint8_t*>(bytes);
     while (count > 0) {
-        const ssize_t written = write(fd, from, count);
-        if (written < 0 && errno == EINTR) continue;
+        const ssize_t written = retry_on_eintr([&] { return write(fd, from, count); });
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_writable(fd)) {
             continue;
         }

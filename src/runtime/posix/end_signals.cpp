@@ -3,8 +3,6 @@
 #include <errno.h>
 #include <signal.h>
 
-#include "runtime/console.h"
-#include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/terminal_screen.h"
 #include "runtime/posix/tty.h"
 
@@ -15,23 +13,32 @@ namespace {
 // Every signal whose default action ends the process, but those that never
 // end the run (SIGPIPE, SIGXFSZ: the write fails instead), SIGKILL, which
 // cannot be caught, and the real-time signals, which come as a range.
+// SIGPOLL, SIGPWR and SIGSTKFLT are not on every system.
 constexpr int ending_signals[] = {
-    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-    SIGPOLL, SIGPWR, SIGSYS, SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV, SIGSTKFLT,
+    SIGTERM,   SIGHUP, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+    SIGXCPU,   SIGSYS, SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
 };
 // The signals whose default action stops the process, SIGSTOP aside.
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-bool installed = false;
+volatile sig_atomic_t installed = 0;
 // The terminal was given back for a stop and not yet taken up again.
 volatile sig_atomic_t given_back = 0;
 
+// Puts back what the run changed, from the host's own record of it, in one
+// write and a mode change for each terminal in key mode: no question to the
+// terminal, no wait, nothing of the core.
 void end_then_resend(int signal_number) {
-    console_end();
-    // Should the signal have cut into console end itself, or come before
-    // the console had started, what was not yet put back is put back here.
-    screen_put_back();
-    keyboard_close();
+    screen_put_back_from_signal();
     restore_every_mode();
     // The handler was reset to the default on entry. The mask holds every
     // ending signal, this one too (SA_NODEFER only keeps the kernel from
@@ -113,19 +120,26 @@ void add_ending(sigset_t* set) {
 
 // Only a signal that takes its default action is taken over: one that was
 // ignored at start stays ignored, and a handler already there (a
-// sanitizer's) stays too.
+// sanitizer's) stays too. The handler goes in and what it replaced comes
+// back where that was not the default, in one call for the common case;
+// every signal is blocked meanwhile, and one that came in between and is
+// ignored again is discarded.
 void take_over(int signal_number, const struct sigaction& action) {
     struct sigaction found {};
-    if (sigaction(signal_number, nullptr, &found) != 0) return;
-    if ((found.sa_flags & SA_SIGINFO) != 0 || found.sa_handler != SIG_DFL) return;
-    sigaction(signal_number, &action, nullptr);
+    if (sigaction(signal_number, &action, &found) != 0) return;
+    if ((found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_DFL) return;
+    sigaction(signal_number, &found, nullptr);
 }
 
 }  // namespace
 
 void end_console_on_signals() {
-    if (installed) return;
-    installed = true;
+    if (installed != 0) return;
+    installed = 1;
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     struct sigaction ending {};
     ending.sa_handler = end_then_resend;
     ending.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
@@ -150,6 +164,7 @@ void end_console_on_signals() {
     struct sigaction resume = stop;
     resume.sa_handler = take_up_after_continue;
     take_over(SIGCONT, resume);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace posix

@@ -6,8 +6,9 @@
 namespace versw {
 namespace posix {
 
-// Installs the handlers once; a signal that was ignored at start stays
-// ignored.
+// Installs the handlers once, before the first change to a terminal (key
+// mode, the position question): a run that changes no terminal has none. A
+// signal that was ignored at start stays ignored.
 void end_console_on_signals();
 
 }  // namespace posix

@@ -2,11 +2,17 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "runtime/posix/descriptor_io.h"
+#include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/end_signals.h"
 #include "runtime/posix/key_decoder.h"
+#include "runtime/posix/posix_streams.h"
+#include "runtime/posix/terminal_screen.h"
 #include "runtime/posix/tty.h"
 
 namespace versw {
@@ -48,19 +54,39 @@ bool take_early_byte(uint8_t* byte) {
 
 ByteRead read_terminal_byte_now(uint8_t* byte) {
     pollfd watched{STDIN_FILENO, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = poll(&watched, 1, 0);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = retry_on_eintr([&] { return poll(&watched, 1, 0); });
     if (ready <= 0) return ByteRead::none;
     if ((watched.revents & POLLIN) == 0) return ByteRead::hang_up;
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, byte, 1);
-        if (got == 1) return ByteRead::byte;
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ByteRead::none;
-        return ByteRead::hang_up;
+    const ssize_t got = retry_on_eintr([&] { return read(STDIN_FILENO, byte, 1); });
+    if (got == 1) return ByteRead::byte;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ByteRead::none;
+    return ByteRead::hang_up;
+}
+
+// The signals after which the screen calls have something to follow.
+sigset_t wake_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGCONT);
+    return set;
+}
+
+// Sleeps until the terminal has a byte or hangs up, a signal comes, or
+// `timeout_ms` passes (-1: no limit). For a caller that follows the screen,
+// a resize or continue that came since the screen calls last looked is
+// noticed with those signals blocked, and they are let in only inside
+// ppoll: none can slip in between the look and the sleep.
+void sleep_until_input(int timeout_ms, bool for_screen) {
+    const sigset_t wake = wake_signals();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &wake, &before);
+    if (!(for_screen && screen_needs_following())) {
+        pollfd watched{STDIN_FILENO, POLLIN, 0};
+        timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
+        ppoll(&watched, 1, timeout_ms < 0 ? nullptr : &limit, &before);
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 KeyStep key_or_report() {
@@ -89,6 +115,10 @@ void give_back_waiting_keys() {
 
 bool keyboard_open() {
     if (keyboard.open) return true;
+    if (!stdin_is_terminal()) return false;
+    // Key mode is a change to the terminal: the handlers that put it back
+    // come first.
+    end_console_on_signals();
     if (!enter_key_mode(STDIN_FILENO, &keyboard.mode)) return false;
     const char* term = getenv("TERM");
     if (!decoder.open(term)) {
@@ -151,13 +181,9 @@ KeyStep keyboard_take_key(KeyString* key) {
     }
 }
 
-void keyboard_wait_input(int limit_ms) {
+void keyboard_wait_input(bool for_screen) {
     if (!keyboard.open || keyboard.early_count > 0) return;
-    int timeout = limit_ms;
-    const int escape_left = escape_wait_left_ms();
-    if (escape_left >= 0 && (timeout < 0 || escape_left < timeout)) timeout = escape_left;
-    pollfd watched{STDIN_FILENO, POLLIN, 0};
-    poll(&watched, 1, timeout);
+    sleep_until_input(escape_wait_left_ms(), for_screen);
 }
 
 void keyboard_discard_waiting() {

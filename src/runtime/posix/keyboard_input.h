@@ -13,7 +13,8 @@ namespace versw {
 namespace posix {
 
 // Puts standard input, when it is a terminal, in key mode and readies the
-// decoder. False when there is no such keyboard.
+// decoder, with the signal handlers installed first. False when there is
+// no such keyboard.
 bool keyboard_open();
 // Puts the terminal's mode back; a second call does nothing.
 void keyboard_close();
@@ -33,10 +34,13 @@ enum class KeyStep : uint8_t { key, report, none, hang_up };
 // report; never waits. An incomplete sequence is ended once the escape wait time has
 // passed without a further byte.
 KeyStep keyboard_take_key(KeyString* key);
-// Waits for input for at most `limit_ms` (-1: no limit), less while an
-// incomplete sequence waits for its next byte; returns at once when bytes
-// read early are waiting.
-void keyboard_wait_input(int limit_ms);
+// Sleeps until a byte arrives, the terminal hangs up or a signal comes (a
+// resize or continue among them), and while an incomplete sequence waits
+// for its next byte no longer than the decoder's escape wait: that is the
+// only timer. Returns at once when bytes read early are waiting, and, for
+// a caller that follows the screen (`for_screen`), when a resize or
+// continue is still to be followed.
+void keyboard_wait_input(bool for_screen);
 // Discards what the terminal holds for us and what the decoder holds.
 void keyboard_discard_waiting();
 

@@ -1,6 +1,5 @@
 #include "runtime/posix/position_query.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <string.h>
@@ -8,15 +7,18 @@
 
 #include "runtime/posix/alt_prefix.h"
 #include "runtime/posix/descriptor_io.h"
+#include "runtime/posix/eintr_retry.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/position_reply.h"
+#include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/tty.h"
 
 namespace versw {
 namespace posix {
 namespace {
 
-constexpr char position_query[] = "\x1b[6n";
+constexpr const char (&position_query)[sizeof sequence::position_question] =
+    sequence::position_question;
 // The questions go out in one write, the position query last: its answer
 // comes after all the others, so that waiting for it waits for them too.
 constexpr size_t longest_questions = 64;
@@ -39,21 +41,11 @@ void keep_for_terminal(uint8_t byte, void* context) {
     if (typed->count < typed_capacity) typed->bytes[typed->count++] = byte;
 }
 
-// Reads one byte at a time, so that nothing after the answer is taken.
-bool await_reply(int fd, ReplyScanner* scanner) {
-    const int64_t deadline = monotonic_ms() + reply_wait_ms;
-    for (;;) {
-        const int64_t left = deadline - monotonic_ms();
-        if (left <= 0) return false;
-        pollfd watched{fd, POLLIN, 0};
-        const int ready = poll(&watched, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || (watched.revents & POLLIN) == 0) return false;
-        uint8_t byte = 0;
-        const ssize_t got = read(fd, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got != 1) return false;
-        switch (scanner->take(byte)) {
+// Hands the bytes to the scanner; true once they completed the position
+// report, which is the last of them.
+bool scan_reply_bytes(const uint8_t* bytes, size_t count, ReplyScanner* scanner) {
+    for (size_t i = 0; i < count; ++i) {
+        switch (scanner->take(bytes[i])) {
             case Reply::position:
                 return true;
             case Reply::mode:
@@ -62,6 +54,26 @@ bool await_reply(int fd, ReplyScanner* scanner) {
             case Reply::none:
                 break;
         }
+    }
+    return false;
+}
+
+// Each read asks for no more than can still come before the position
+// report ends, so that nothing typed after it is taken: a report sent in
+// one piece takes a few reads, not one read a byte.
+bool await_reply(int fd, ReplyScanner* scanner) {
+    const int64_t deadline = monotonic_ms() + reply_wait_ms;
+    uint8_t bytes[longest_questions];
+    for (;;) {
+        const int64_t left = deadline - monotonic_ms();
+        if (left <= 0) return false;
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = retry_on_eintr([&] { return poll(&watched, 1, static_cast<int>(left)); });
+        if (ready <= 0 || (watched.revents & POLLIN) == 0) return false;
+        const size_t wanted = scanner->fewest_to_position();
+        const ssize_t got = retry_on_eintr([&] { return read(fd, bytes, wanted); });
+        if (got <= 0) return false;
+        if (scan_reply_bytes(bytes, static_cast<size_t>(got), scanner)) return true;
     }
 }
 

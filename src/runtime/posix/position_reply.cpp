@@ -1,17 +1,37 @@
 #include "runtime/posix/position_reply.h"
 
+#include "runtime/posix/terminal_bytes.h"
+
 namespace versw {
 namespace posix {
 namespace {
 
-constexpr uint8_t escape = 0x1B;
+constexpr uint8_t escape = escape_byte;
 constexpr uint8_t mode_marker = '?';
-
-bool is_digit(uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
+// ESC [ digit ; digit R: the shortest position report.
+constexpr size_t shortest_position_report = 6;
 
 }  // namespace
+
+// Held bytes that are no report after all leave a whole report still to
+// come, which is longer than what any held start lacks.
+size_t ReplyScanner::fewest_to_position() const {
+    if (count_ == 0 || mode_report_) return shortest_position_report;
+    const bool after_digit = is_digit(held_[count_ - 1]);
+    switch (step_) {
+        case Step::escape:
+            return shortest_position_report;
+        case Step::bracket:
+            return shortest_position_report - 1;
+        case Step::first:
+            return after_digit ? 3 : 4;  // ; digit R, or digit ; digit R
+        case Step::second:
+            return after_digit ? 1 : 2;  // R, or digit R
+        case Step::mode_final:
+            break;
+    }
+    return shortest_position_report;
+}
 
 void ReplyScanner::restart() {
     count_ = 0;

@@ -22,6 +22,10 @@ class ReplyScanner {
     Reply take(uint8_t byte);
     // Hands on the bytes held as a possible start of a reply.
     void release();
+    // The fewest bytes that can still come before a position report is
+    // whole, whatever the held bytes turn out to be: a read of no more than
+    // this never takes a byte typed after the report.
+    size_t fewest_to_position() const;
 
     // Of the last position report.
     uint16_t row() const { return first_; }

@@ -1,5 +1,5 @@
-// File primitives of the Linux host: the case-insensitive name lookup and
-// the calls of the map header patch.
+// File primitives of the Linux host: what the name lookup asks of the
+// directory, and the calls of the map header patch.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "eintr_retry.h"
 #include "errno_failure.h"
 #include "runtime/host.h"
 
@@ -16,7 +17,7 @@ namespace host {
 namespace {
 
 using posix::failure_from_errno;
-using posix::FileCall;
+using posix::retry_on_eintr;
 
 constexpr int open_flags[] = {O_RDWR, O_WRONLY, O_RDONLY};
 constexpr int common_flags = O_CLOEXEC | O_NOCTTY;
@@ -28,41 +29,8 @@ void set_path(HostPath* path, const char* bytes, size_t length) {
     path->length = static_cast<uint16_t>(length);
 }
 
-bool entry_exists(const HostPath& path) {
-    struct stat info;
-    return lstat(path.bytes, &info) == 0;
-}
-
-bool same_name_ignoring_case(const char* entry, const uint8_t* upper, uint16_t length) {
-    for (uint16_t i = 0; i < length; ++i) {
-        const uint8_t byte = static_cast<uint8_t>(entry[i]);
-        if (byte == 0 || upper_case_byte(byte) != upper[i]) return false;
-    }
-    return entry[length] == '\0';
-}
-
-// Among the names that differ from the wanted one only in case, the one
-// that sorts first byte by byte, so that the choice never depends on the
-// order in which the directory lists them. A directory that cannot be
-// listed to its end fails the lookup: what it holds is not known.
-Failure scan_for_name(const uint8_t* upper, uint16_t length, HostPath* path, bool* found) {
-    *found = false;
-    DIR* directory = opendir(".");
-    if (directory == nullptr) return failure_from_errno(errno, FileCall::scan);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(directory);
-        if (entry == nullptr) break;
-        if (!same_name_ignoring_case(entry->d_name, upper, length)) continue;
-        if (!*found || strcmp(entry->d_name, path->bytes) < 0) {
-            set_path(path, entry->d_name, length);
-            *found = true;
-        }
-    }
-    const int error = errno;
-    closedir(directory);
-    return error == 0 ? Failure::none : failure_from_errno(error, FileCall::scan);
-}
+// The one listing of the current directory that a lookup makes.
+DIR* listing = nullptr;
 
 bool is_read_only_file_system(int fd) {
     struct statvfs info;
@@ -77,28 +45,58 @@ Failure write_failure(int error, int fd) {
 }
 
 int open_retrying(const char* path, int flags, mode_t mode) {
-    int fd;
-    do {
-        fd = open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return retry_on_eintr([&] { return open(path, flags, mode); });
+}
+
+// The position cannot be set on a pipe or a terminal.
+bool refuses_offset(int error) {
+    return error == ESPIPE;
 }
 
 }  // namespace
 
-// The exact name, then the upper-cased one, then a scan of the directory;
-// a file that is missing is created under the upper-cased name.
-Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path) {
-    if (length > max_host_path) return Failure::other;
+// Names ask for no change: the file calls take the name as it is, relative
+// to the current directory.
+bool names_ignore_case() {
+    return false;
+}
+
+Failure file_path(const uint8_t* name, uint16_t length, HostPath* path) {
     set_path(path, reinterpret_cast<const char*>(name), length);
-    if (entry_exists(*path)) return Failure::none;
-    set_path(path, reinterpret_cast<const char*>(upper), length);
-    if (entry_exists(*path)) return Failure::none;
-    HostPath match;
-    bool found = false;
-    const Failure kind = scan_for_name(upper, length, &match, &found);
-    if (found && kind == Failure::none) *path = match;
-    return kind;
+    return Failure::none;
+}
+
+bool entry_exists(const uint8_t* name, uint16_t length) {
+    HostPath path;
+    set_path(&path, reinterpret_cast<const char*>(name), length);
+    struct stat info;
+    return lstat(path.bytes, &info) == 0;
+}
+
+Failure directory_scan_start() {
+    listing = opendir(".");
+    return listing == nullptr ? failure_from_errno(errno, FileCall::scan) : Failure::none;
+}
+
+Failure directory_scan_next(HostPath* name, bool* got) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing);
+        if (entry == nullptr) {
+            *got = false;
+            return errno == 0 ? Failure::none : failure_from_errno(errno, FileCall::scan);
+        }
+        const size_t length = strlen(entry->d_name);
+        if (length > max_host_path) continue;
+        set_path(name, entry->d_name, length);
+        *got = true;
+        return Failure::none;
+    }
+}
+
+void directory_scan_end() {
+    closedir(listing);
+    listing = nullptr;
 }
 
 Failure file_open(const HostPath& path, Access access, HostFile* file) {
@@ -123,43 +121,38 @@ Failure file_create(const HostPath& path, HostFile* file) {
     return Failure::none;
 }
 
-Failure file_seek(HostFile file, uint32_t offset) {
-    if (lseek(file.handle, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        return failure_from_errno(errno, FileCall::seek);
-    }
-    return Failure::none;
-}
-
-Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+Transfer file_read_at(HostFile file, uint32_t offset, uint8_t* buffer, uint16_t count) {
     uint16_t done = 0;
     while (done < count) {
-        const ssize_t got = read(file.handle, buffer + done, count - done);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = retry_on_eintr(
+            [&] { return pread(file.handle, buffer + done, count - done, offset + done); });
         if (got < 0) {
-            *transferred = done;
-            return failure_from_errno(errno, FileCall::read);
+            const bool at_offset = refuses_offset(errno);
+            return Transfer{failure_from_errno(errno, at_offset ? FileCall::seek : FileCall::read),
+                            at_offset, done};
         }
         if (got == 0) break;
         done = static_cast<uint16_t>(done + got);
     }
-    *transferred = done;
-    return Failure::none;
+    return Transfer{Failure::none, false, done};
 }
 
-Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+Transfer file_write_at(HostFile file, uint32_t offset, const uint8_t* buffer, uint16_t count) {
     uint16_t done = 0;
     while (done < count) {
-        const ssize_t put = write(file.handle, buffer + done, count - done);
-        if (put < 0 && errno == EINTR) continue;
+        const ssize_t put = retry_on_eintr(
+            [&] { return pwrite(file.handle, buffer + done, count - done, offset + done); });
         if (put < 0) {
-            *transferred = done;
-            return write_failure(errno, file.handle);
+            const int error = errno;
+            if (refuses_offset(error)) {
+                return Transfer{failure_from_errno(error, FileCall::seek), true, done};
+            }
+            return Transfer{write_failure(error, file.handle), false, done};
         }
         if (put == 0) break;
         done = static_cast<uint16_t>(done + put);
     }
-    *transferred = done;
-    return Failure::none;
+    return Transfer{Failure::none, false, done};
 }
 
 // Linux releases the descriptor even when close reports an error; EINTR

@@ -5,8 +5,27 @@
 
 #include "runtime/host.h"
 #include "runtime/posix/descriptor_io.h"
+#include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/posix_streams.h"
 
 namespace versw {
+namespace posix {
+namespace {
+
+enum class Known : uint8_t { not_asked, terminal, other };
+Known stdin_kind = Known::not_asked;
+
+}  // namespace
+
+bool stdin_is_terminal() {
+    if (stdin_kind == Known::not_asked) {
+        stdin_kind = isatty(STDIN_FILENO) == 1 ? Known::terminal : Known::other;
+    }
+    return stdin_kind == Known::terminal;
+}
+
+}  // namespace posix
+
 namespace host {
 namespace {
 
@@ -21,7 +40,7 @@ bool stdout_is_console() {
     return isatty(STDOUT_FILENO) == 1;
 }
 bool stdin_is_console() {
-    return isatty(STDIN_FILENO) == 1;
+    return posix::stdin_is_terminal();
 }
 
 void write_stdout(const uint8_t* bytes, uint16_t count) {
@@ -30,10 +49,9 @@ void write_stdout(const uint8_t* bytes, uint16_t count) {
 
 StreamRead read_stdin_byte(uint8_t* byte) {
     for (;;) {
-        const ssize_t got = read(STDIN_FILENO, byte, 1);
+        const ssize_t got = posix::retry_on_eintr([&] { return read(STDIN_FILENO, byte, 1); });
         if (got == 1) return StreamRead::byte;
         if (got == 0) return StreamRead::end;
-        if (errno == EINTR) continue;
         if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable(STDIN_FILENO)) continue;
         return StreamRead::failed;
     }

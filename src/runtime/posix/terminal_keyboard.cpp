@@ -1,22 +1,23 @@
 // The keyboard calls of a run at a terminal.
-#include <errno.h>
 #include <time.h>
 
 #include "runtime/host.h"
+#include "runtime/posix/eintr_retry.h"
 #include "runtime/posix/keyboard_input.h"
+#include "runtime/posix/posix_streams.h"
 
 namespace versw {
 namespace host {
 namespace {
 
-// The longest that one idle call gives away while nothing is pending.
-constexpr int idle_limit_ms = 1000;
 constexpr long prompt_pause_ns = 100L * 1000 * 1000;
 
 }  // namespace
 
-void keyboard_start(bool input_redirected) {
-    if (input_redirected) return;
+// The keyboard is standard input when that is a terminal; the host looks
+// for itself.
+void keyboard_start() {
+    if (!posix::stdin_is_terminal()) return;
     posix::keyboard_open();
 }
 
@@ -37,8 +38,10 @@ KeyPoll keyboard_poll(KeyString* key) {
     return KeyPoll::none;
 }
 
+// Sleeps until a key, a resize or a signal: nothing wakes it while nobody
+// types.
 void keyboard_idle() {
-    posix::keyboard_wait_input(idle_limit_ms);
+    posix::keyboard_wait_input(true);
 }
 
 void keyboard_discard() {
@@ -59,14 +62,15 @@ void keyboard_wait_key() {
             case posix::KeyStep::none:
                 break;
         }
-        posix::keyboard_wait_input(-1);
+        // Nothing follows the screen in this wait: a resize only wakes it.
+        posix::keyboard_wait_input(false);
     }
 }
 
 void pause_briefly() {
     timespec pause{0, prompt_pause_ns};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    // An interrupted sleep goes on for the time it had left.
+    posix::retry_on_eintr([&] { return nanosleep(&pause, &pause); });
 }
 
 }  // namespace host

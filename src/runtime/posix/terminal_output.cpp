@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "runtime/posix/descriptor_io.h"
+#include "runtime/posix/terminfo_expand.h"
 
 namespace versw {
 namespace posix {
@@ -38,6 +39,12 @@ void TerminalOutput::capability(const unibi_term* term, unibi_string which, int 
     char expanded[longest_capability];
     const size_t length = unibi_run(format, parameters, expanded, sizeof expanded);
     if (length <= sizeof expanded) bytes(expanded, length);
+}
+
+void TerminalOutput::signal_safe_capability(const char* format, int first, int second) {
+    if (format == nullptr) return;
+    char expanded[longest_capability];
+    bytes(expanded, expand_terminfo(format, first, second, expanded, sizeof expanded));
 }
 
 void TerminalOutput::flush() {

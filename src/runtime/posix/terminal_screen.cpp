@@ -17,7 +17,10 @@
 #include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
+#include "runtime/posix/posix_streams.h"
+#include "runtime/posix/screen_state.h"
 #include "runtime/posix/terminal_output.h"
+#include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/unibilium_c.h"
 
 namespace versw {
@@ -26,23 +29,6 @@ namespace {
 
 constexpr int light_grey = 7;
 constexpr int black = 0;
-constexpr uint16_t fewest_rows = 2;
-
-struct Screen {
-    bool started;
-    bool set_up;  // scrolling region and colours in force
-    bool cursor_hidden;
-    uint16_t width;
-    uint16_t height;
-    unibi_term* term;
-    bool input_redirected;  // the position query goes through the controlling terminal
-    uint16_t cursor_row;    // where the last screen call left the terminal's cursor
-};
-
-Screen screen;
-// The size changed, or the run was continued after a stop: the screen may
-// not be as the last screen call left it.
-volatile sig_atomic_t screen_moved = 0;
 TerminalOutput out(STDOUT_FILENO);
 
 // A terminal that plain lines serve better: none named, or one that cannot
@@ -52,8 +38,8 @@ unibi_term* addressable_terminal() {
     if (name == nullptr || name[0] == '\0' || strcmp(name, "dumb") == 0) return nullptr;
     unibi_term* term = unibi_from_term(name);
     if (term == nullptr) return nullptr;
-    if (unibi_get_str(term, unibi_cursor_address) == nullptr ||
-        unibi_get_str(term, unibi_change_scroll_region) == nullptr) {
+    if (unibi_get_str(term, sequence::move_cursor) == nullptr ||
+        unibi_get_str(term, sequence::text_region) == nullptr) {
         unibi_destroy(term);
         return nullptr;
     }
@@ -78,15 +64,15 @@ bool has_scrolling_region() {
 // once by the screen calls, and again around a stop.
 void write_text_region(TerminalOutput& to) {
     if (has_scrolling_region()) {
-        to.capability(screen.term, unibi_change_scroll_region, 0, screen.height - 2);
+        to.capability(screen.term, sequence::text_region, 0, screen.height - 2);
     }
 }
 
 void write_colours(TerminalOutput& to) {
     // Whatever the shell left on (bold, reverse, underline) goes first.
-    to.capability(screen.term, unibi_exit_attribute_mode);
-    to.capability(screen.term, unibi_set_a_foreground, light_grey);
-    to.capability(screen.term, unibi_set_a_background, black);
+    to.capability(screen.term, sequence::attributes_off);
+    to.capability(screen.term, sequence::foreground, light_grey);
+    to.capability(screen.term, sequence::background, black);
 }
 
 void write_set_up(TerminalOutput& to) {
@@ -100,126 +86,88 @@ void write_whole_screen_region(TerminalOutput& to) {
     uint16_t width = 0;
     uint16_t height = 0;
     learn_size(&width, &height);
-    if (height >= fewest_rows)
-        to.capability(screen.term, unibi_change_scroll_region, 0, height - 1);
+    if (height >= fewest_rows) to.capability(screen.term, sequence::text_region, 0, height - 1);
 }
 
 void write_undo_set_up(TerminalOutput& to) {
     write_whole_screen_region(to);
-    to.capability(screen.term, unibi_exit_attribute_mode);
+    to.capability(screen.term, sequence::attributes_off);
     alt_prefix_put_back(&to);
 }
 
 void set_up_once() {
-    if (screen.set_up) return;
-    screen.set_up = true;
+    if (screen.set_up != 0) return;
+    screen.set_up = 1;
+    posix::publish();
     write_set_up(out);
 }
 
 void place_cursor(TerminalOutput& to, uint16_t row, uint16_t column) {
-    to.capability(screen.term, unibi_cursor_address, row - 1, column - 1);
+    to.capability(screen.term, sequence::move_cursor, row - 1, column - 1);
 }
 
 void place_cursor(uint16_t row, uint16_t column) {
     place_cursor(out, row, column);
 }
 
-void undo_set_up() {
-    if (!screen.set_up) return;
-    screen.set_up = false;
-    write_undo_set_up(out);
-}
-
 // What hid the cursor is undone exactly where it can be; terminfo's normal
 // cursor serves where it cannot.
-char cursor_show[longest_cursor_inverse];
-bool cursor_show_known = false;
-
 void write_cursor_shown(TerminalOutput& to) {
     if (cursor_show_known) {
         to.text(cursor_show);
     } else {
-        to.capability(screen.term, unibi_cursor_normal);
+        to.capability(screen.term, sequence::normal_cursor);
     }
 }
 
-void show_cursor() {
-    screen.cursor_hidden = false;
-    write_cursor_shown(out);
-}
-
-void note_size_change(int) {
-    screen_moved = 1;
-}
-
-void follow_size_changes() {
-    struct sigaction found {};
-    if (sigaction(SIGWINCH, nullptr, &found) != 0 || found.sa_handler != SIG_DFL) return;
-    struct sigaction action {};
-    action.sa_handler = note_size_change;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGWINCH, &action, nullptr);
+// Where the terminal lacks back-colour erase, a row that a scroll or an
+// erase blanked shows the terminal's default colours: it is painted light
+// grey on black by writing blanks over it. The last column is written only
+// where that cannot wrap (and so scroll) the region.
+void paint_blanked_row(uint16_t row) {
+    if (screen.back_colour_erase) return;
+    place_cursor(row, 1);
+    const uint16_t blanks = screen.wraps_late ? screen.width : screen.width - 1;
+    for (uint16_t i = 0; i < blanks; ++i) out.text(sequence::blank);
 }
 
 // Text on the bottom row of the new screen goes up by one with the whole
 // screen, so that the lines after it stay below it.
 void move_off_the_bottom_row(uint16_t* row) {
-    if (*row < screen.height || !screen.set_up) return;
+    if (*row < screen.height || screen.set_up == 0) return;
     write_whole_screen_region(out);
-    place_cursor(screen.height, 1);
-    if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
-        out.capability(screen.term, unibi_scroll_forward);
+    place_cursor(screen_height(), 1);
+    if (unibi_get_str(screen.term, sequence::scroll_forward) != nullptr) {
+        out.capability(screen.term, sequence::scroll_forward);
     } else {
-        out.text("\n");
+        out.text(sequence::scroll_fallback);
     }
     --*row;
 }
 
-// A signal handler's own buffer: whatever the screen calls were gathering
-// when the signal came stays as it was.
-TerminalOutput signal_out(STDOUT_FILENO);
+void note_signal_strings(const unibi_term* term) {
+    signal_strings.scroll_region = unibi_get_str(term, sequence::text_region);
+    signal_strings.cursor_address = unibi_get_str(term, sequence::move_cursor);
+    signal_strings.attributes_off = unibi_get_str(term, sequence::attributes_off);
+    signal_strings.cursor_normal = unibi_get_str(term, sequence::normal_cursor);
+    signal_strings.cursor_invisible = unibi_get_str(term, sequence::hide_cursor);
+    signal_strings.save_cursor = unibi_get_str(term, sequence::save_position);
+    signal_strings.restore_cursor = unibi_get_str(term, sequence::restore_position);
+    TerminalOutput colours(-1);
+    write_colours(colours);
+    const size_t count = colours.gathered_count();
+    const size_t kept = count < sizeof signal_strings.colours ? count : 0;
+    memcpy(signal_strings.colours, colours.gathered(), kept);
+    signal_strings.colours[kept] = '\0';
+}
 
 }  // namespace
 
-void screen_give_back() {
-    if (!screen.started) return;
-    if (screen.set_up) write_undo_set_up(signal_out);
-    if (screen.cursor_hidden) write_cursor_shown(signal_out);
-    if (screen.set_up || screen.cursor_hidden) {
-        const ConsoleState& console = console_state();
-        const uint16_t column =
-            console.cursor_column > screen.width ? screen.width : console.cursor_column;
-        place_cursor(signal_out, console.cursor_row, column);
-        screen.cursor_row = console.cursor_row;
-    }
-    signal_out.flush();
-}
-
-// The cursor stays where whatever ran meanwhile left it, so that the next
-// screen call can learn where that is.
-void screen_take_up() {
-    if (!screen.started) return;
-    if (screen.set_up) {
-        signal_out.capability(screen.term, unibi_save_cursor);
-        write_text_region(signal_out);
-        signal_out.capability(screen.term, unibi_restore_cursor);
-        write_colours(signal_out);
-        alt_prefix_switch_on(&signal_out);
-    }
-    if (screen.cursor_hidden) signal_out.capability(screen.term, unibi_cursor_invisible);
-    signal_out.flush();
-    // Whatever ran meanwhile may have written to the screen.
-    screen_moved = 1;
-}
-
-void screen_put_back() {
-    if (!screen.started) return;
-    undo_set_up();
-    if (screen.cursor_hidden) show_cursor();
-    out.flush();
-    release_controlling_terminal();
-}
+Screen screen;
+SignalStrings signal_strings;
+volatile sig_atomic_t screen_moved = 0;
+char cursor_show[longest_cursor_inverse];
+volatile sig_atomic_t cursor_show_known = 0;
 
 }  // namespace posix
 
@@ -228,22 +176,44 @@ namespace host {
 using posix::out;
 using posix::screen;
 
-bool screen_start(bool input_redirected, ScreenStart* found) {
+// Standard input tells where the position question goes: through it when
+// it is the terminal, else through the controlling terminal.
+bool screen_start(ScreenStart* found) {
     unibi_term* term = posix::addressable_terminal();
     if (term == nullptr) return false;
     uint16_t width = 0;
     uint16_t height = 0;
     posix::learn_size(&width, &height);
-    uint16_t row = 0;
-    uint16_t column = 0;
-    if (height < posix::fewest_rows ||
-        !posix::query_cursor_position(input_redirected, &row, &column)) {
+    if (height < posix::fewest_rows) {
         unibi_destroy(term);
         return false;
     }
-    screen = posix::Screen{true, false, false, width, height, term, input_redirected, row};
-    posix::cursor_show_known = posix::invert_mode_switches(
-        unibi_get_str(term, unibi_cursor_invisible), posix::cursor_show);
+    // The question is the first change to the terminal (key mode on the
+    // controlling terminal): the handlers come before it.
+    posix::end_console_on_signals();
+    const bool input_redirected = !posix::stdin_is_terminal();
+    uint16_t row = 0;
+    uint16_t column = 0;
+    if (!posix::query_cursor_position(input_redirected, &row, &column)) {
+        unibi_destroy(term);
+        return false;
+    }
+    screen.width = width;
+    screen.height = height;
+    screen.term = term;
+    posix::note_signal_strings(term);
+    screen.input_redirected = input_redirected;
+    screen.cursor_row = row;
+    screen.text_end_row = row;
+    screen.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
+    screen.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
+    posix::cursor_show_known =
+        posix::invert_mode_switches(unibi_get_str(term, posix::sequence::hide_cursor),
+                                    posix::cursor_show)
+            ? 1
+            : 0;
+    posix::publish();
+    screen.started = 1;
     posix::follow_size_changes();
     *found = ScreenStart{width, height, row, column};
     return true;
@@ -253,38 +223,39 @@ bool screen_start(bool input_redirected, ScreenStart* found) {
 // terminal keeps the cursor's line on a shrink, and another program may
 // have written below it. Without an answer the text is taken as unmoved.
 bool screen_changed(ScreenChange* change) {
-    if (!screen.started || posix::screen_moved == 0) return false;
+    if (screen.started == 0 || posix::screen_moved == 0) return false;
     posix::screen_moved = 0;
     uint16_t width = 0;
     uint16_t height = 0;
     posix::learn_size(&width, &height);
     if (height < posix::fewest_rows) height = posix::fewest_rows;
-    uint16_t row = screen.cursor_row;
+    const uint16_t row_before = static_cast<uint16_t>(screen.cursor_row);
+    uint16_t row = row_before;
     uint16_t column = 1;
     const bool answered = posix::query_cursor_position(screen.input_redirected, &row, &column);
-    if (!answered) row = screen.cursor_row;
+    if (!answered) row = row_before;
     if (row > height) row = height;
     if (column > width) column = width;
-    const uint16_t row_before = screen.cursor_row;
     screen.width = width;
     screen.height = height;
     posix::move_off_the_bottom_row(&row);
-    if (screen.set_up) {
-        screen.set_up = false;
-        posix::set_up_once();
-    }
+    // The flag stays up: the set-up is in force throughout.
+    if (screen.set_up != 0) posix::write_set_up(out);
     if (answered) posix::place_cursor(row, column);
     out.flush();
-    *change = ScreenChange{width, height, static_cast<int16_t>(row - row_before)};
+    const int16_t moved = static_cast<int16_t>(row - row_before);
+    *change = ScreenChange{width, height, moved};
     screen.cursor_row = row;
+    screen.text_end_row = screen.text_end_row + moved;
     return true;
 }
 
 void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count) {
-    if (!screen.started) return;
+    if (screen.started == 0) return;
     posix::set_up_once();
     posix::place_cursor(row, column);
     screen.cursor_row = row;
+    screen.text_end_row = row + 1;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t encoded[3];
         out.bytes(encoded, pc::cp437_to_utf8(bytes[i], encoded));
@@ -293,42 +264,51 @@ void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t 
 }
 
 void screen_scroll_up() {
-    if (!screen.started) return;
+    if (screen.started == 0) return;
     posix::set_up_once();
-    posix::place_cursor(static_cast<uint16_t>(screen.height - 1), 1);
-    screen.cursor_row = static_cast<uint16_t>(screen.height - 1);
+    const uint16_t last_text_row = static_cast<uint16_t>(screen.height - 1);
+    posix::place_cursor(last_text_row, 1);
+    screen.cursor_row = last_text_row;
+    screen.text_end_row = last_text_row;
     if (!posix::has_scrolling_region()) {
-        out.capability(screen.term, unibi_clr_eol);
-    } else if (unibi_get_str(screen.term, unibi_scroll_forward) != nullptr) {
-        out.capability(screen.term, unibi_scroll_forward);
+        out.capability(screen.term, posix::sequence::clear_to_line_end);
+    } else if (unibi_get_str(screen.term, posix::sequence::scroll_forward) != nullptr) {
+        out.capability(screen.term, posix::sequence::scroll_forward);
     } else {
-        out.text("\n");
+        out.text(posix::sequence::scroll_fallback);
     }
+    posix::paint_blanked_row(last_text_row);
     out.flush();
 }
 
 void screen_hide_cursor() {
-    if (!screen.started) return;
-    screen.cursor_hidden = true;
-    out.capability(screen.term, unibi_cursor_invisible);
-    out.flush();
+    if (screen.started == 0) return;
+    screen.cursor_hidden = 1;
+    posix::publish();
+    // Written with the first line that follows.
+    out.capability(screen.term, posix::sequence::hide_cursor);
 }
 
 void screen_flush() {
-    if (screen.started) out.flush();
+    if (screen.started != 0) out.flush();
 }
 
 void screen_end(bool touched, uint16_t row, uint16_t column) {
-    if (!screen.started) return;
-    const bool changed = touched || screen.set_up || screen.cursor_hidden;
-    posix::undo_set_up();
+    if (screen.started == 0) return;
+    const bool changed = touched || screen.set_up != 0 || screen.cursor_hidden != 0;
+    if (screen.set_up != 0) posix::write_undo_set_up(out);
     if (changed) {
-        posix::show_cursor();
+        posix::write_cursor_shown(out);
         posix::place_cursor(row, column);
     }
+    // All of it in one write; the flags go down only once it is written, so
+    // that a signal in between writes the undoing again rather than not at
+    // all.
     out.flush();
+    screen.set_up = 0;
+    screen.cursor_hidden = 0;
     posix::release_controlling_terminal();
-    screen.started = false;
+    screen.started = 0;
 }
 
 }  // namespace host

@@ -1,7 +1,10 @@
 #include "runtime/posix/tty.h"
 
-#include <errno.h>
 #include <sys/ioctl.h>
+
+#include <atomic>
+
+#include "runtime/posix/eintr_retry.h"
 
 namespace versw {
 namespace posix {
@@ -13,31 +16,29 @@ constexpr tcflag_t set_input_flags = IGNBRK;
 constexpr tcflag_t cleared_local_flags = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
 
 // The standard input and the controlling terminal: at most two modes are
-// in force at once.
+// in force at once. The signal handlers read the slots; lock-free atomics
+// keep a handler from seeing half a pointer or one stored ahead of the
+// mode it points to.
 constexpr size_t most_modes = 2;
-SavedMode* modes_in_force[most_modes];
+std::atomic<SavedMode*> modes_in_force[most_modes];
+static_assert(std::atomic<SavedMode*>::is_always_lock_free, "slots a signal handler reads");
 
 void note_in_force(SavedMode* saved) {
-    for (SavedMode*& slot : modes_in_force) {
-        if (slot == nullptr) {
-            slot = saved;
-            return;
-        }
+    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+        SavedMode* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, saved)) return;
     }
 }
 
 void forget_in_force(SavedMode* saved) {
-    for (SavedMode*& slot : modes_in_force) {
-        if (slot == saved) slot = nullptr;
+    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+        SavedMode* found = saved;
+        slot.compare_exchange_strong(found, nullptr);
     }
 }
 
 int set_mode_now(int fd, const termios& mode) {
-    int result = 0;
-    do {
-        result = tcsetattr(fd, TCSANOW, &mode);
-    } while (result != 0 && errno == EINTR);
-    return result;
+    return retry_on_eintr([&] { return tcsetattr(fd, TCSANOW, &mode); });
 }
 
 }  // namespace
@@ -54,45 +55,56 @@ bool enter_key_mode(int fd, SavedMode* saved) {
     saved->fd = fd;
     saved->mode = found;
     saved->keys = keys;
-    saved->saved = true;
+    saved->saved = 1;
     note_in_force(saved);
     if (set_mode_now(fd, keys) == 0) return true;
-    saved->saved = false;
     forget_in_force(saved);
+    saved->saved = 0;
     return false;
 }
 
+// The mode goes back before it is forgotten: a signal in between puts it
+// back a second time, which changes nothing.
 void restore_mode(SavedMode* saved) {
-    if (!saved->saved) return;
-    saved->saved = false;
-    forget_in_force(saved);
+    if (saved->saved == 0) return;
     set_mode_now(saved->fd, saved->mode);
+    forget_in_force(saved);
+    saved->saved = 0;
 }
 
+// From a signal handler: the slots are left as they are, for the main flow.
 void restore_every_mode() {
-    for (SavedMode* saved : modes_in_force) {
-        if (saved != nullptr) restore_mode(saved);
-    }
-}
-
-void give_back_every_mode() {
-    for (SavedMode* saved : modes_in_force) {
+    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+        SavedMode* saved = slot.load();
         if (saved != nullptr) set_mode_now(saved->fd, saved->mode);
     }
 }
 
+void give_back_every_mode() {
+    restore_every_mode();
+}
+
 void take_up_every_mode() {
-    for (SavedMode* saved : modes_in_force) {
+    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+        SavedMode* saved = slot.load();
         if (saved != nullptr) set_mode_now(saved->fd, saved->keys);
     }
 }
 
+// TIOCSTI is Linux's (and the BSDs'); where the system lacks it, the bytes
+// are lost as where the kernel refuses them.
 bool give_back_to_terminal(int fd, const uint8_t* bytes, size_t count) {
+#ifdef TIOCSTI
     for (size_t i = 0; i < count; ++i) {
         char byte = static_cast<char>(bytes[i]);
         if (ioctl(fd, TIOCSTI, &byte) != 0) return false;
     }
     return true;
+#else
+    (void)fd;
+    (void)bytes;
+    return count == 0;
+#endif
 }
 
 }  // namespace posix

@@ -3,6 +3,7 @@
 #ifndef VERSW_RUNTIME_POSIX_TTY_H
 #define VERSW_RUNTIME_POSIX_TTY_H
 
+#include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <termios.h>
@@ -11,7 +12,7 @@ namespace versw {
 namespace posix {
 
 struct SavedMode {
-    bool saved;
+    volatile sig_atomic_t saved;
     int fd;
     termios mode;  // as found
     termios keys;  // the mode for the run
@@ -28,7 +29,7 @@ bool enter_key_mode(int fd, SavedMode* saved);
 void restore_mode(SavedMode* saved);
 
 // Puts back every mode that enter_key_mode set and nothing has put back
-// yet; for the ends that come from a signal.
+// yet; for the ends that come from a signal (async-signal-safe).
 void restore_every_mode();
 
 // For a stop: puts back every mode found, but keeps them in force, so that

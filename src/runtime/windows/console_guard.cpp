@@ -1,5 +1,7 @@
 #include "console_guard.h"
 
+#include "key_events.h"
+
 namespace versw {
 namespace windows {
 namespace {
@@ -23,29 +25,41 @@ bool take(bool* flag) {
     return __atomic_exchange_n(flag, false, __ATOMIC_ACQ_REL);
 }
 
-// With processed input off, a console gives Ctrl+C as a key. One that
-// comes as an event all the same (Wine's console on a terminal sends it so)
-// is put into the input as that key, while the keyboard is the program's.
-void type_ctrl_c() {
+// A key the console gives as an event is put into the input as that key
+// event, while the keyboard is the program's.
+struct TypedKey {
+    WORD virtual_key;
+    WORD scan_code;
+    WCHAR character;
+    DWORD control_state;
+};
+
+// With processed input off, a console gives Ctrl+C as a key; one that comes
+// as an event all the same (Wine's console on a terminal sends it so) is the
+// same key. Ctrl+Break always comes as an event: as the key event of
+// Ctrl+Break, poll key passes over it and the return prompt takes it.
+constexpr TypedKey ctrl_c_key{'C', 0x2E, 0x03, LEFT_CTRL_PRESSED};
+constexpr TypedKey ctrl_break_key{vk_cancel, 0x46, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY};
+
+void type_key(const TypedKey& key) {
     if (!__atomic_load_n(&kept.input_kept, __ATOMIC_ACQUIRE)) return;
     INPUT_RECORD record{};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = TRUE;
     record.Event.KeyEvent.wRepeatCount = 1;
-    record.Event.KeyEvent.wVirtualKeyCode = 'C';
-    record.Event.KeyEvent.wVirtualScanCode = 0x2E;
-    record.Event.KeyEvent.uChar.UnicodeChar = 0x03;
-    record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+    record.Event.KeyEvent.wVirtualKeyCode = key.virtual_key;
+    record.Event.KeyEvent.wVirtualScanCode = key.scan_code;
+    record.Event.KeyEvent.uChar.UnicodeChar = key.character;
+    record.Event.KeyEvent.dwControlKeyState = key.control_state;
     DWORD written = 0;
     WriteConsoleInputW(kept.input, &record, 1, &written);
 }
 
 BOOL WINAPI on_console_event(DWORD event) {
-    if (event == CTRL_C_EVENT) {
-        type_ctrl_c();
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        type_key(event == CTRL_C_EVENT ? ctrl_c_key : ctrl_break_key);
         return TRUE;
     }
-    if (event == CTRL_BREAK_EVENT) return TRUE;
     put_back_cursor();
     put_back_input_mode();
     ExitProcess(closed_console_status);

@@ -1,7 +1,7 @@
 // What the Windows host changes in the console, kept so that every end puts
 // it back once: the input mode and the cursor. A closing console window
-// ends the program through the same path; Ctrl+C is a key and Ctrl+Break
-// does nothing.
+// ends the program through the same path; Ctrl+C and Ctrl+Break given as
+// console events come back as their key events.
 #ifndef VERSW_RUNTIME_WINDOWS_CONSOLE_GUARD_H
 #define VERSW_RUNTIME_WINDOWS_CONSOLE_GUARD_H
 

@@ -19,9 +19,12 @@ constexpr uint32_t enhanced_key = 0x0100;
 // Virtual-key codes of the keys that are no key press of their own:
 // Ctrl+Break, Shift, Ctrl, Alt, Pause, Caps Lock, the Windows keys, Num
 // Lock, Scroll Lock, and Shift, Ctrl and Alt as their left and right twins.
-constexpr uint16_t pass_over_keys[] = {0x03, 0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C,
-                                       0x90, 0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
-constexpr uint16_t vk_menu = 0x12;  // Alt
+constexpr uint16_t pass_over_keys[] = {vk_cancel, 0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C,
+                                       0x90,      0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+constexpr uint16_t vk_menu = 0x12;    // Alt
+constexpr uint16_t vk_escape = 0x1B;  // Esc
+
+constexpr uint16_t escape_character = 0x1B;
 
 // Scan codes of the PC keyboard.
 constexpr uint8_t scan_escape = 0x01;
@@ -102,6 +105,13 @@ uint16_t character_word(uint16_t character) {
     return pc::cp437_from_unicode(character, &code) ? code : 0;
 }
 
+// The character the key types: Esc is 1Bh also when the console gives it
+// without one (Wine's console on a terminal does so).
+uint16_t typed_character(const KeyEvent& event) {
+    if (event.character == 0 && event.virtual_key == vk_escape) return escape_character;
+    return event.character;
+}
+
 uint8_t function_key_number(uint8_t scan) {
     if (scan >= scan_f1 && scan <= scan_f10) return static_cast<uint8_t>(scan - scan_f1 + 1);
     if (scan == scan_f11) return 11;
@@ -129,10 +139,11 @@ uint16_t bios_word(const KeyEvent& event, bool* typed_on_keypad) {
     const bool grey = (event.control_state & enhanced_key) != 0;
     const Modifier modifier = modifier_of(event.control_state);
     const bool alt = modifier == Modifier::alt && !is_alt_gr_character(event);
+    const uint16_t character = typed_character(event);
     *typed_on_keypad = false;
     // Without a scan code (typed by a program, or a character with no key
     // of its own) only the character counts.
-    if (scan == 0) return character_word(event.character);
+    if (scan == 0) return character_word(character);
     for (const SpecialWord& special : special_words) {
         if (special.scan == scan && special.modifier == modifier &&
             (scan != scan_print_screen || grey)) {
@@ -150,15 +161,19 @@ uint16_t bios_word(const KeyEvent& event, bool* typed_on_keypad) {
         return 0;
     }
     // With Num Lock on, the keypad types its digits and point.
-    if (cursor >= 0 && (grey || event.character == 0)) {
+    if (cursor >= 0 && (grey || character == 0)) {
         const uint8_t code = cursor_key_code(static_cast<CursorKey>(cursor), modifier);
         return static_cast<uint16_t>(code << 8 | (grey && code != 0 ? grey_key_prefix : 0));
     }
     if (alt) return grey ? 0 : alt_typing_word(scan);
-    return character_word(event.character);
+    return character_word(character);
 }
 
 }  // namespace
+
+bool is_ctrl_break(const KeyEvent& event) {
+    return event.key_down && event.virtual_key == vk_cancel;
+}
 
 bool key_string_of_event(const KeyEvent& event, KeyString* key) {
     if (!event.key_down) {

@@ -13,6 +13,9 @@
 namespace versw {
 namespace windows {
 
+// The virtual key of Ctrl+Break.
+constexpr uint16_t vk_cancel = 0x03;
+
 struct KeyEvent {
     bool key_down;
     uint16_t virtual_key;
@@ -25,6 +28,9 @@ struct KeyEvent {
 // key alone, Ctrl+Break): poll key passes over it. Else `key` gets the key
 // string, empty for a key that is discarded.
 bool key_string_of_event(const KeyEvent& event, KeyString* key);
+
+// Ctrl+Break pressed: no key for poll key, but a key at the return prompt.
+bool is_ctrl_break(const KeyEvent& event);
 
 }  // namespace windows
 }  // namespace versw

@@ -6,14 +6,9 @@ namespace versw {
 namespace windows {
 namespace {
 
-struct Row {
-    uint32_t code;
-    Failure kind;
-};
-
 // The same in every call: conflicts with other processes and failures of
 // the device itself.
-constexpr Row device_rows[] = {
+constexpr FailureRow device_rows[] = {
     {32, Failure::lock_conflict},     // ERROR_SHARING_VIOLATION
     {33, Failure::lock_conflict},     // ERROR_LOCK_VIOLATION
     {19, Failure::write_protected},   // ERROR_WRITE_PROTECT
@@ -37,14 +32,14 @@ constexpr Row device_rows[] = {
 };
 
 // Listing the directory: refused, or the directory is gone.
-constexpr Row scan_rows[] = {
+constexpr FailureRow scan_rows[] = {
     {3, Failure::path_not_found},    // ERROR_PATH_NOT_FOUND
     {267, Failure::path_not_found},  // ERROR_DIRECTORY
     {5, Failure::access_denied},     // ERROR_ACCESS_DENIED
 };
 
 // A refused open falls back to the next access mode.
-constexpr Row open_rows[] = {
+constexpr FailureRow open_rows[] = {
     {2, Failure::not_found},         // ERROR_FILE_NOT_FOUND
     {3, Failure::path_not_found},    // ERROR_PATH_NOT_FOUND
     {161, Failure::path_not_found},  // ERROR_BAD_PATHNAME
@@ -54,7 +49,7 @@ constexpr Row open_rows[] = {
 
 // No room on the medium for the new entry is a full directory, as the
 // quota is; a missing file at create means its directory is gone.
-constexpr Row create_rows[] = {
+constexpr FailureRow create_rows[] = {
     {2, Failure::path_not_found},     // ERROR_FILE_NOT_FOUND
     {3, Failure::path_not_found},     // ERROR_PATH_NOT_FOUND
     {161, Failure::path_not_found},   // ERROR_BAD_PATHNAME
@@ -65,46 +60,20 @@ constexpr Row create_rows[] = {
     {1295, Failure::directory_full},  // ERROR_DISK_QUOTA_EXCEEDED
 };
 
-constexpr Row write_rows[] = {
+constexpr FailureRow write_rows[] = {
     {112, Failure::medium_full},   // ERROR_DISK_FULL
     {39, Failure::medium_full},    // ERROR_HANDLE_DISK_FULL
     {1295, Failure::medium_full},  // ERROR_DISK_QUOTA_EXCEEDED
     {223, Failure::medium_full},   // ERROR_FILE_TOO_LARGE
 };
 
-template <size_t N>
-bool find(const Row (&rows)[N], uint32_t code, Failure* kind) {
-    for (const Row& row : rows) {
-        if (row.code == code) {
-            *kind = row.kind;
-            return true;
-        }
-    }
-    return false;
-}
+constexpr FailureTable error_table{rows_of(device_rows), rows_of(scan_rows), rows_of(open_rows),
+                                   rows_of(create_rows), rows_of(write_rows)};
 
 }  // namespace
 
 Failure failure_from_error(uint32_t code, FileCall call) {
-    Failure kind = Failure::other;
-    if (find(device_rows, code, &kind)) return kind;
-    switch (call) {
-        case FileCall::scan:
-            find(scan_rows, code, &kind);
-            break;
-        case FileCall::open:
-            find(open_rows, code, &kind);
-            break;
-        case FileCall::create:
-            find(create_rows, code, &kind);
-            break;
-        case FileCall::write:
-            find(write_rows, code, &kind);
-            break;
-        default:
-            break;
-    }
-    return kind;
+    return failure_for(error_table, code, call);
 }
 
 }  // namespace windows

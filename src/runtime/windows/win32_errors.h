@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "runtime/failure.h"
+#include "runtime/failure_rows.h"
 
 namespace versw {
 namespace windows {
@@ -18,8 +18,7 @@ constexpr uint32_t error_handle_eof = 38;     // ERROR_HANDLE_EOF
 constexpr uint32_t error_file_not_found = 2;  // ERROR_FILE_NOT_FOUND
 constexpr uint32_t error_no_more_files = 18;  // ERROR_NO_MORE_FILES
 
-// The call that failed: some codes mean different things in each.
-enum class FileCall : uint8_t { scan, open, create, seek, read, write, close };
+using versw::FileCall;
 
 Failure failure_from_error(uint32_t code, FileCall call);
 

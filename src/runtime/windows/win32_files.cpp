@@ -1,5 +1,6 @@
-// File primitives of the Windows host: the name lookup and the calls of the
-// map header patch, through CreateFileW and the handle calls.
+// File primitives of the Windows host: what the name lookup asks of the
+// directory, and the calls of the map header patch, through CreateFileW and
+// the handle calls.
 #include <windows.h>
 
 #include "runtime/host.h"
@@ -11,7 +12,6 @@ namespace host {
 namespace {
 
 using windows::failure_from_error;
-using windows::FileCall;
 
 // Read and write sharing: nothing that the program opens is closed to
 // others, and an open never waits for a lock.
@@ -39,58 +39,39 @@ void set_path(HostPath* path, const uint8_t* bytes, uint16_t length) {
     path->length = length;
 }
 
-bool entry_exists(const HostPath& path) {
-    return GetFileAttributesW(wide_name(path).units) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool same_name_ignoring_case(const wchar_t* entry, const uint8_t* upper, uint16_t length) {
-    for (uint16_t i = 0; i < length; ++i) {
-        if (entry[i] == L'\0' || entry[i] >= 0x80) return false;
-        if (upper_case_byte(static_cast<uint8_t>(entry[i])) != upper[i]) return false;
-    }
-    return entry[length] == L'\0';
-}
-
-bool sorts_before(const wchar_t* entry, const HostPath& path) {
-    for (uint16_t i = 0; i < path.length; ++i) {
-        const wchar_t other = static_cast<wchar_t>(static_cast<uint8_t>(path.bytes[i]));
-        if (entry[i] != other) return entry[i] < other;
-    }
-    return false;
-}
-
-// Only a directory with case-sensitive names gets here. Among the names
-// that differ from the wanted one only in case, the one that sorts first,
-// whatever order the directory lists them in. A directory that cannot be
-// listed to its end fails the lookup: what it holds is not known.
-Failure scan_for_name(const uint8_t* upper, uint16_t length, HostPath* path, bool* found) {
-    *found = false;
+// The one listing of the current directory that a lookup makes; the first
+// entry arrives with the handle.
+struct Listing {
+    HANDLE search;
+    bool first_pending;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW(L"*", &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == windows::error_file_not_found) return Failure::none;
-        return failure_from_error(error, FileCall::scan);
+};
+Listing listing;
+
+// A name the core can compare: only names whose characters are all below
+// 80h, as bytes; the name of the map header file is one of them.
+bool byte_name(const wchar_t* units, HostPath* name) {
+    uint16_t length = 0;
+    for (; units[length] != L'\0'; ++length) {
+        if (length == max_host_path || units[length] >= 0x80) return false;
+        name->bytes[length] = static_cast<char>(units[length]);
     }
-    do {
-        if (!same_name_ignoring_case(entry.cFileName, upper, length)) continue;
-        if (!*found || sorts_before(entry.cFileName, *path)) {
-            for (uint16_t i = 0; i < length; ++i) {
-                path->bytes[i] = static_cast<char>(entry.cFileName[i]);
-            }
-            path->bytes[length] = '\0';
-            path->length = length;
-            *found = true;
-        }
-    } while (FindNextFileW(search, &entry));
-    const DWORD error = GetLastError();
-    FindClose(search);
-    if (error == windows::error_no_more_files) return Failure::none;
-    return failure_from_error(error, FileCall::scan);
+    name->bytes[length] = '\0';
+    name->length = length;
+    return true;
 }
 
 HANDLE handle_of(HostFile file) {
     return LongToHandle(file.handle);
+}
+
+// The position of the next read or write; the handle's own position, so
+// that a pipe or a device that has none fails here as a seek.
+Failure seek_to(HostFile file, uint32_t offset) {
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    if (SetFilePointerEx(handle_of(file), distance, nullptr, FILE_BEGIN)) return Failure::none;
+    return failure_from_error(GetLastError(), FileCall::seek);
 }
 
 Failure opened(HANDLE handle, FileCall call, HostFile* file) {
@@ -101,19 +82,56 @@ Failure opened(HANDLE handle, FileCall call, HostFile* file) {
 
 }  // namespace
 
-// The exact name, then the upper-cased one, then a scan of the directory;
-// a file that is missing is created under the upper-cased name.
-Failure file_resolve(const uint8_t* name, const uint8_t* upper, uint16_t length, HostPath* path) {
-    if (length > max_host_path) return Failure::other;
+// Names on Windows ignore case in most directories, but not in every one:
+// the core looks for the name as a directory with case-sensitive names
+// needs it.
+bool names_ignore_case() {
+    return false;
+}
+
+Failure file_path(const uint8_t* name, uint16_t length, HostPath* path) {
     set_path(path, name, length);
-    if (entry_exists(*path)) return Failure::none;
-    set_path(path, upper, length);
-    if (entry_exists(*path)) return Failure::none;
-    HostPath match;
-    bool found = false;
-    const Failure kind = scan_for_name(upper, length, &match, &found);
-    if (found && kind == Failure::none) *path = match;
-    return kind;
+    return Failure::none;
+}
+
+bool entry_exists(const uint8_t* name, uint16_t length) {
+    HostPath path;
+    set_path(&path, name, length);
+    return GetFileAttributesW(wide_name(path).units) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A directory without a single entry reports "file not found": an empty
+// listing.
+Failure directory_scan_start() {
+    listing.search = FindFirstFileW(L"*", &listing.entry);
+    listing.first_pending = listing.search != INVALID_HANDLE_VALUE;
+    if (listing.search != INVALID_HANDLE_VALUE) return Failure::none;
+    const DWORD error = GetLastError();
+    return error == windows::error_file_not_found ? Failure::none
+                                                  : failure_from_error(error, FileCall::scan);
+}
+
+Failure directory_scan_next(HostPath* name, bool* got) {
+    *got = false;
+    if (listing.search == INVALID_HANDLE_VALUE) return Failure::none;
+    for (;;) {
+        if (!listing.first_pending && !FindNextFileW(listing.search, &listing.entry)) {
+            const DWORD error = GetLastError();
+            return error == windows::error_no_more_files
+                       ? Failure::none
+                       : failure_from_error(error, FileCall::scan);
+        }
+        listing.first_pending = false;
+        if (byte_name(listing.entry.cFileName, name)) {
+            *got = true;
+            return Failure::none;
+        }
+    }
+}
+
+void directory_scan_end() {
+    if (listing.search != INVALID_HANDLE_VALUE) FindClose(listing.search);
+    listing.search = INVALID_HANDLE_VALUE;
 }
 
 Failure file_open(const HostPath& path, Access access, HostFile* file) {
@@ -135,43 +153,34 @@ Failure file_create(const HostPath& path, HostFile* file) {
     return opened(handle, FileCall::create, file);
 }
 
-Failure file_seek(HostFile file, uint32_t offset) {
-    LARGE_INTEGER distance;
-    distance.QuadPart = offset;
-    if (!SetFilePointerEx(handle_of(file), distance, nullptr, FILE_BEGIN)) {
-        return failure_from_error(GetLastError(), FileCall::seek);
-    }
-    return Failure::none;
-}
-
-Failure file_read(HostFile file, uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+Transfer file_read_at(HostFile file, uint32_t offset, uint8_t* buffer, uint16_t count) {
+    const Failure positioned = seek_to(file, offset);
+    if (positioned != Failure::none) return Transfer{positioned, true, 0};
     uint16_t done = 0;
     while (done < count) {
         DWORD got = 0;
         if (!ReadFile(handle_of(file), buffer + done, count - done, &got, nullptr)) {
-            *transferred = done;
-            return failure_from_error(GetLastError(), FileCall::read);
+            return Transfer{failure_from_error(GetLastError(), FileCall::read), false, done};
         }
         if (got == 0) break;
         done = static_cast<uint16_t>(done + got);
     }
-    *transferred = done;
-    return Failure::none;
+    return Transfer{Failure::none, false, done};
 }
 
-Failure file_write(HostFile file, const uint8_t* buffer, uint16_t count, uint16_t* transferred) {
+Transfer file_write_at(HostFile file, uint32_t offset, const uint8_t* buffer, uint16_t count) {
+    const Failure positioned = seek_to(file, offset);
+    if (positioned != Failure::none) return Transfer{positioned, true, 0};
     uint16_t done = 0;
     while (done < count) {
         DWORD put = 0;
         if (!WriteFile(handle_of(file), buffer + done, count - done, &put, nullptr)) {
-            *transferred = done;
-            return failure_from_error(GetLastError(), FileCall::write);
+            return Transfer{failure_from_error(GetLastError(), FileCall::write), false, done};
         }
         if (put == 0) break;
         done = static_cast<uint16_t>(done + put);
     }
-    *transferred = done;
-    return Failure::none;
+    return Transfer{Failure::none, false, done};
 }
 
 Failure file_close(HostFile file) {

@@ -34,8 +34,12 @@ KeyEvent key_event_of(const KEY_EVENT_RECORD& record) {
 
 enum class Taken : uint8_t { key, other, none, gone };
 
+// What a key press is: poll key's key strings only, or, at the return
+// prompt, Ctrl+Break besides.
+enum class Keys : uint8_t { polled, any };
+
 // Takes one waiting input record; `key` gets the key string of a key press.
-Taken take_record(KeyString* key, WORD* repeats) {
+Taken take_record(Keys keys, KeyString* key, WORD* repeats) {
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(keyboard.input, &waiting)) return Taken::gone;
     if (waiting == 0) return Taken::none;
@@ -43,7 +47,9 @@ Taken take_record(KeyString* key, WORD* repeats) {
     DWORD got = 0;
     if (!ReadConsoleInputW(keyboard.input, &record, 1, &got) || got == 0) return Taken::gone;
     if (record.EventType != KEY_EVENT) return Taken::other;
-    if (!key_string_of_event(key_event_of(record.Event.KeyEvent), key)) return Taken::other;
+    const KeyEvent event = key_event_of(record.Event.KeyEvent);
+    if (keys == Keys::any && is_ctrl_break(event)) return Taken::key;
+    if (!key_string_of_event(event, key)) return Taken::other;
     *repeats = record.Event.KeyEvent.wRepeatCount;
     return Taken::key;
 }
@@ -53,9 +59,9 @@ Taken take_record(KeyString* key, WORD* repeats) {
 
 namespace host {
 
-void keyboard_start(bool input_redirected) {
+// Redirected input is no console: its mode is left alone.
+void keyboard_start() {
     using namespace windows;
-    if (input_redirected) return;
     keyboard.input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (!GetConsoleMode(keyboard.input, &mode)) return;
@@ -76,7 +82,7 @@ KeyPoll keyboard_poll(KeyString* key) {
     }
     for (;;) {
         WORD repeats = 1;
-        switch (take_record(key, &repeats)) {
+        switch (take_record(Keys::polled, key, &repeats)) {
             case Taken::key:
                 keyboard.repeated = *key;
                 keyboard.repeats_left = repeats > 1 ? static_cast<WORD>(repeats - 1) : 0;
@@ -107,7 +113,7 @@ void keyboard_wait_key() {
     for (;;) {
         KeyString key = empty_key();
         WORD repeats = 1;
-        switch (take_record(&key, &repeats)) {
+        switch (take_record(Keys::any, &key, &repeats)) {
             case Taken::key:
             case Taken::gone:
                 return;

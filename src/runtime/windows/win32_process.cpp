@@ -1,5 +1,5 @@
 // Process primitives of the Windows host: critical-error dialogs switched
-// off for the run, the error location and the exit.
+// off for the run, and the exit.
 #include <windows.h>
 
 #include "runtime/host.h"
@@ -42,14 +42,6 @@ bool reserve_string_memory() {
 
 [[noreturn]] void exit_process(uint8_t status) {
     ExitProcess(status);
-}
-
-// The base is the 64 KiB page that holds the main routine in this run; the
-// offset counts from the routine's first byte, so that it is the same in
-// every run of one build.
-CodeLocation code_location(uintptr_t return_address, uintptr_t routine_start) {
-    return CodeLocation{static_cast<uint16_t>(routine_start >> 16),
-                        static_cast<uint16_t>(return_address - routine_start)};
 }
 
 }  // namespace host

@@ -37,14 +37,38 @@ void blank_row(SHORT row) {
                                &done);
 }
 
+// The least move of a span [first, last] that brings `place` into it.
+SHORT span_shift(SHORT first, SHORT last, SHORT place) {
+    if (place < first) return static_cast<SHORT>(place - first);
+    if (place > last) return static_cast<SHORT>(place - last);
+    return 0;
+}
+
+// A window scrolled away from the cursor (the player looking at older
+// output) is brought back to it, as the console does for any output, so
+// that the screen written on holds the cursor and the rows the player
+// scrolled to stay as they are.
+void bring_window_to_cursor(CONSOLE_SCREEN_BUFFER_INFO* info) {
+    const SMALL_RECT window = info->srWindow;
+    const SHORT down = span_shift(window.Top, window.Bottom, info->dwCursorPosition.Y);
+    const SHORT across = span_shift(window.Left, window.Right, info->dwCursorPosition.X);
+    if (down == 0 && across == 0) return;
+    const SMALL_RECT moved{
+        static_cast<SHORT>(window.Left + across), static_cast<SHORT>(window.Top + down),
+        static_cast<SHORT>(window.Right + across), static_cast<SHORT>(window.Bottom + down)};
+    if (!SetConsoleWindowInfo(screen.output, TRUE, &moved)) return;
+    CONSOLE_SCREEN_BUFFER_INFO now;
+    if (GetConsoleScreenBufferInfo(screen.output, &now)) *info = now;
+}
+
 }  // namespace
 
-bool screen_start(bool input_redirected, ScreenStart* found) {
-    static_cast<void>(input_redirected);
+bool screen_start(ScreenStart* found) {
     screen.output = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(screen.output, &info)) return false;
     if (!GetConsoleCursorInfo(screen.output, &screen.start_cursor)) return false;
+    bring_window_to_cursor(&info);
     screen.window = info.srWindow;
     const int width = screen.window.Right - screen.window.Left + 1;
     const int height = screen.window.Bottom - screen.window.Top + 1;

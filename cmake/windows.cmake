@@ -1,0 +1,47 @@
+# What the Windows build adds to the compiler's objects: the check that the
+# compiler makes 64-bit programs, the link's own flags, and the resources of
+# versw.exe (its manifest and its version), compiled by windres. Included by
+# src/runtime/windows/CMakeLists.txt once VERSW_MINGW_CXX is found.
+
+# Only the 64-bit program is built and tested: a 32-bit compiler decorates
+# the entry symbol (_versw_windows_entry), so its link would find no entry
+# point and give a program that cannot run.
+execute_process(COMMAND ${VERSW_MINGW_CXX} -dumpmachine
+  OUTPUT_VARIABLE VERSW_MINGW_MACHINE OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE VERSW_MINGW_ANSWER ERROR_QUIET)
+if(NOT VERSW_MINGW_ANSWER EQUAL 0 OR NOT VERSW_MINGW_MACHINE MATCHES "^x86_64-")
+  message(FATAL_ERROR
+    "versw.exe is a 64-bit Windows program, but VERSW_MINGW_CXX (${VERSW_MINGW_CXX}) makes "
+    "programs for '${VERSW_MINGW_MACHINE}'. Set VERSW_MINGW_CXX to x86_64-w64-mingw32-g++ "
+    "(Debian g++-mingw-w64-x86-64), or configure with -DVERSW_WINDOWS=OFF.")
+endif()
+
+# A linker warning (an entry symbol not found, an input it cannot use) fails
+# the link.
+set(VERSW_WINDOWS_LINK_FLAGS -Wl,--fatal-warnings)
+
+find_program(VERSW_MINGW_WINDRES NAMES ${VERSW_MINGW_MACHINE}-windres REQUIRED
+  DOC "The resource compiler of mingw-w64 (Debian binutils-mingw-w64-x86-64)")
+
+# The version is the project's; Windows wants four numbers.
+set(VERSW_WINDOWS_VERSION
+  ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+set(VERSW_WINDOWS_DESCRIPTION "versw: choose the version of the mod")
+
+set(VERSW_WINDOWS_RESOURCE_DIR ${PROJECT_BINARY_DIR}/windows-resources)
+set(VERSW_WINDOWS_MANIFEST ${VERSW_WINDOWS_RESOURCE_DIR}/versw.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/src/runtime/windows/versw.manifest.in
+  ${VERSW_WINDOWS_MANIFEST} @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/src/runtime/windows/versw.rc.in
+  ${VERSW_WINDOWS_RESOURCE_DIR}/versw.rc @ONLY)
+add_custom_command(
+  OUTPUT ${VERSW_WINDOWS_RESOURCE_DIR}/versw_rc.o
+  COMMAND ${VERSW_MINGW_WINDRES} --input-format=rc --output-format=coff
+          -i ${VERSW_WINDOWS_RESOURCE_DIR}/versw.rc -o ${VERSW_WINDOWS_RESOURCE_DIR}/versw_rc.o
+  DEPENDS ${VERSW_WINDOWS_RESOURCE_DIR}/versw.rc ${VERSW_WINDOWS_MANIFEST}
+  COMMENT "Windows: compiling the resources of versw.exe"
+  VERBATIM)
+
+# Objects that a program's link takes besides its compiled sources, by the
+# program's name.
+set(VERSW_WINDOWS_RESOURCES_versw.exe ${VERSW_WINDOWS_RESOURCE_DIR}/versw_rc.o)

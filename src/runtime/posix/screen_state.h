@@ -1,0 +1,78 @@
+// The record of a run's screen that the screen calls keep and the signal
+// path reads: what the run changed on the terminal, where its cursor and
+// text stand, and the terminfo strings a handler writes.
+#ifndef VERSW_RUNTIME_POSIX_SCREEN_STATE_H
+#define VERSW_RUNTIME_POSIX_SCREEN_STATE_H
+
+#include <signal.h>
+#include <stdint.h>
+
+#include <atomic>
+
+#include "runtime/posix/cursor_visibility.h"
+#include "runtime/posix/unibilium_c.h"
+
+namespace versw {
+namespace posix {
+
+constexpr uint16_t fewest_rows = 2;
+
+// What the signal handlers read is volatile sig_atomic_t, set by the main
+// flow only in an order a handler can rely on: a flag goes up before what
+// it stands for is written to the terminal, and down only after what undoes
+// it has been written.
+struct Screen {
+    volatile sig_atomic_t started;
+    volatile sig_atomic_t set_up;  // scrolling region and colours in force
+    volatile sig_atomic_t cursor_hidden;
+    uint16_t width;
+    volatile sig_atomic_t height;
+    unibi_term* term;
+    bool input_redirected;  // the position query goes through the controlling terminal
+    // Where the last screen call left the terminal's cursor; a stop moves it.
+    volatile sig_atomic_t cursor_row;
+    // The row below the last text written: where an end by a signal leaves
+    // the cursor.
+    volatile sig_atomic_t text_end_row;
+    bool back_colour_erase;  // a scroll blanks the new row in the colours in force
+    bool wraps_late;         // the last column can be written without a wrap
+};
+
+// The terminfo strings the signal path writes, looked up before a handler
+// can need them.
+struct SignalStrings {
+    const char* scroll_region;
+    const char* cursor_address;
+    const char* attributes_off;
+    const char* cursor_normal;
+    const char* cursor_invisible;
+    const char* save_cursor;
+    const char* restore_cursor;
+    char colours[64];  // the run's colours, expanded once
+};
+
+extern Screen screen;
+extern SignalStrings signal_strings;
+// The size changed, or the run was continued after a stop: the screen may
+// not be as the last screen call left it.
+extern volatile sig_atomic_t screen_moved;
+// The exact inverse of what hid the cursor, where it has one.
+extern char cursor_show[longest_cursor_inverse];
+extern volatile sig_atomic_t cursor_show_known;
+
+// What the main flow wrote before this is seen by a handler that runs after.
+inline void publish() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+inline uint16_t screen_height() {
+    return static_cast<uint16_t>(screen.height);
+}
+
+// SIGWINCH marks the screen moved from now on, unless the signal was
+// ignored or handled at start.
+void follow_size_changes();
+}  // namespace posix
+}  // namespace versw
+
+#endif

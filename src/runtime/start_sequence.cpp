@@ -1,0 +1,23 @@
+#include "start_sequence.h"
+
+#include "../main_routine.h"
+#include "../map_header.h"
+#include "catalogue.h"
+#include "console.h"
+#include "host.h"
+#include "program_end.h"
+
+namespace versw {
+
+[[noreturn]] void start_sequence() {
+    reset_end_state();
+    const uint16_t refusal = host::system_refusal();
+    if (refusal != 0) startup_failure(refusal);
+    host::arrange_device_failures();
+    if (!host::reserve_string_memory()) startup_failure(message::out_of_memory);
+    console_start();
+    reset_open_files();
+    main_routine();
+}
+
+}  // namespace versw

@@ -1,0 +1,127 @@
+// Signals that come at awkward moments: an end while a position question
+// waits for its answer, a stop that the kernel discards, a signal inside the
+// return prompt's pause. Each leaves the terminal exactly as it was found.
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "terminal_fixture.h"
+
+namespace {
+
+using SignalPathTest = TerminalTest;
+
+// The process has ended (a zombie, or gone) once /proc says so; looked at
+// every 0.2 ms, finer than the terminal's pumping.
+bool HasEnded(pid_t pid) {
+    FILE* stat = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return true;
+    char line[512] = {};
+    const size_t got = fread(line, 1, sizeof line - 1, stat);
+    fclose(stat);
+    const char* close = strrchr(line, ')');
+    return got == 0 || close == nullptr || close[2] == 'Z' || close[2] == 'X';
+}
+
+double NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Two resizes during the key wait, the second while the terminal has not
+// answered the position question it brought: SIGTERM from another process
+// ends versw at once, without asking again and without writing the run's
+// set-up again, and everything is put back.
+TEST_F(SignalPathTest, SigtermDuringAnUnansweredQuestionEndsAtOnce) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(3, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    terminal.Resize(30, 80);
+    terminal.Pump(200);
+    terminal.SetReplies(Replies::hold);
+    terminal.Resize(35, 80);
+    ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.HoldsReply(); }, 5000));
+    const size_t written_before = terminal.Written().size();
+
+    const double sent = NowMs();
+    terminal.Kill(SIGTERM);
+    while (!HasEnded(terminal.Pid()) && NowMs() - sent < 5000) usleep(200);
+    const double ended_after_ms = NowMs() - sent;
+    printf("SIGTERM during an unanswered question: ended %.1f ms after the signal\n",
+           ended_after_ms);
+    EXPECT_LT(ended_after_ms, 200.0);
+    terminal.WaitExit();
+    EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
+
+    const std::string after = terminal.Written().substr(written_before);
+    EXPECT_EQ(after.find("\x1b[6n"), std::string::npos) << "asked again";
+    EXPECT_EQ(after.find("\x1b[37m"), std::string::npos) << "colours written again";
+    EXPECT_EQ(after.find("\x1b[1;34r"), std::string::npos) << "text region written again";
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(terminal.CursorRow(), 6);
+    EXPECT_EQ(terminal.CursorColumn(), 1);
+    EXPECT_TRUE(WholeScreenScrolls(terminal));
+    terminal.PlaceCursor(10, 1);
+    terminal.Show("after");
+    EXPECT_TRUE(terminal.Cell(10, 1).default_fg);
+    EXPECT_EQ(MapHeader(), MapHeaderBefore());
+}
+
+// versw alone in its session is an orphaned process group: the kernel
+// discards a SIGTSTP's stop there, and versw takes the terminal up again at
+// once, so that a key still chooses.
+TEST_F(SignalPathTest, ADiscardedStopTakesTheTerminalUpAgain) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(3, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    const termios in_the_run = terminal.Mode();
+    terminal.Kill(SIGTSTP);
+    terminal.Pump(300);
+    ASSERT_TRUE(terminal.Running());
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), in_the_run));
+    EXPECT_FALSE(terminal.CursorVisible());
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Row(RowOf(terminal, kPromptLine3) + 1), kLow) << terminal.Screen();
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+}
+
+// The return prompt pauses 100 ms and then discards what was typed: a
+// signal inside the pause does not shorten it, so a key typed just after
+// the signal is still discarded.
+TEST_F(SignalPathTest, ASignalInsideTheReturnPromptsPauseDoesNotShortenIt) {
+    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    PtyTerminal terminal(25, 80);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    terminal.TypeChar('x');
+    ASSERT_TRUE(terminal.WaitUntil(
+        [&] { return terminal.Screen().find(kHitAnyKey) != std::string::npos; }, 5000));
+    // The pause began as the prompt was written; the key comes well inside
+    // it, but after the signals.
+    terminal.Kill(SIGWINCH);
+    usleep(20 * 1000);
+    terminal.Kill(SIGWINCH);
+    usleep(20 * 1000);
+    terminal.TypeChar('y');
+    terminal.Pump(400);
+    EXPECT_TRUE(terminal.Running()) << "a key typed inside the pause answered the prompt";
+    terminal.TypeFunctionKey(5);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), 0);
+    ExpectLeftAsFound(terminal);
+}
+
+}  // namespace

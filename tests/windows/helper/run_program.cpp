@@ -1,0 +1,52 @@
+#include "run_program.h"
+
+namespace {
+
+constexpr int max_command = 1024;
+
+// The command line's first argument after the program's own name.
+const wchar_t* first_argument(const wchar_t* line) {
+    if (*line == L'"') {
+        ++line;
+        while (*line != L'\0' && *line != L'"') ++line;
+        if (*line == L'"') ++line;
+    } else {
+        while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+    }
+    while (*line == L' ' || *line == L'\t') ++line;
+    return line;
+}
+
+bool program_command(const wchar_t* argument, wchar_t* command) {
+    int at = 0;
+    if (*argument == L'/') {
+        command[at++] = L'Z';
+        command[at++] = L':';
+    }
+    for (; *argument != L'\0'; ++argument) {
+        if (at >= max_command - 1) return false;
+        command[at++] = *argument == L'/' ? L'\\' : *argument;
+    }
+    command[at] = L'\0';
+    return at > 0;
+}
+
+}  // namespace
+
+bool start_program(PROCESS_INFORMATION* process) {
+    wchar_t command[max_command];
+    if (!program_command(first_argument(GetCommandLineW()), command)) return false;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    return CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          process) != 0;
+}
+
+UINT finish_program(const PROCESS_INFORMATION& process) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = helper_failed;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
