@@ -140,7 +140,8 @@ report_ctest() {
         total=0 skipped=0 failed=0 status=1  # no readable results
     fi
     reasons=$(tail -n +2 <<< "$counts")
-    detail="$total tests"
+    detail="$total test"
+    [ "$total" -eq 1 ] || detail+=s
     [ "$skipped" -gt 0 ] && detail+=", $skipped skipped"
     [ "$failed" -gt 0 ] && detail+=", $failed failed"
     if [ "$total" -eq 0 ] && [ "$status" -eq 0 ]; then
@@ -230,7 +231,7 @@ run_pty_lane() {
     # script's own standard input is not the user's terminal either.
     script -qec "$command" /dev/null > "$log" 2>&1 < /dev/null
     local status=$?
-    local what="freedos.Redirected and ${wine:+$(wc -l <<< "$wine") Wine test(s)}"
+    local what="freedos.Redirected and ${wine:+the Wine group of $(wc -l <<< "$wine")}"
     report_ctest "$status" "$junit" "$log" "${what% and }: "
 }
 
