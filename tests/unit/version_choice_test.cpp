@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{4, false, patched(4, {8, 0, 0, 0})},
                       FileCase{4, true, patched(4, {0, 0, 0, 0})},
                       FileCase{70, true, patched(70, {0, 0, 0, 0})},
-                      FileCase{72, true, patched(72, {0x56, 0x57, 0, 0})},
-                      FileCase{100, true, patched(100, {0x56, 0x57, 0x58, 0x59})},
+                      FileCase{72, true, patched(72, {0xC6, 0xC7, 0, 0})},
+                      FileCase{100, true, patched(100, {0xC6, 0xC7, 0xC8, 0xC9})},
                       FileCase{100, false, patched(100, {8, 0, 0, 0})}),
     [](const ::testing::TestParamInfo<FileCase>& param) { return file_case_name(param.param); });
 

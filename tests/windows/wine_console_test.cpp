@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/scratch_dir.h"
-#include "../terminal/terminal_fixture.h"
+#include "scratch_dir.h"
+#include "terminal_fixture.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/case_name.h"
-#include "../e2e/expected_output.h"
-#include "../e2e/run_versw.h"
-#include "../e2e/scratch_dir.h"
+#include "case_name.h"
+#include "expected_output.h"
+#include "run_versw.h"
+#include "scratch_dir.h"
 #include "wine_prefix.h"
 
 namespace {

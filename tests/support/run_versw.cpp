@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,8 +20,8 @@ namespace {
 // A hung run ends by SIGALRM instead of blocking the test suite.
 constexpr unsigned kHangGuardSeconds = 30;
 constexpr int kSetupFailed = 125;
-// How long a full output pipe stays full.
-constexpr useconds_t kDrainDelayUs = 1000 * 1000;
+// How long versw may take to come to its wait for a full or empty pipe.
+constexpr int kWaitLimitMs = 10 * 1000;
 
 std::string ReadAll(int fd) {
     std::string bytes;
@@ -187,6 +188,52 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
     Fail("exec " VERSW_BINARY);
 }
 
+// Whether the process sleeps in poll() on that one descriptor, for those
+// events and with no timeout: the call it is blocked in from
+// /proc/PID/syscall, the descriptor it watches from its memory.
+bool WaitsInPoll(pid_t pid, int fd, short events) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    FILE* file = fopen((proc + "/syscall").c_str(), "re");
+    if (file == nullptr) return false;
+    long call = -1;
+    unsigned long fds = 0, count = 0, timeout = 0;
+    const int got = fscanf(file, "%ld %lx %lx %lx", &call, &fds, &count, &timeout);
+    fclose(file);
+    if (got != 4 || count != 1) return false;
+    bool forever = call == SYS_ppoll && timeout == 0;  // no timespec
+#ifdef SYS_poll
+    forever = forever || (call == SYS_poll && static_cast<int>(timeout) < 0);
+#endif
+    if (!forever) return false;
+    const int mem = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem < 0) return false;
+    pollfd watched{};
+    const bool read = pread(mem, &watched, sizeof watched, static_cast<off_t>(fds)) ==
+                      static_cast<ssize_t>(sizeof watched);
+    close(mem);
+    return read && watched.fd == fd && (watched.events & events) != 0;
+}
+
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Returns once versw waits in poll() for the descriptor, that is, once it has
+// found the pipe full or empty, or once it has ended.
+void AwaitPoll(pid_t pid, int fd, short events) {
+    for (int waited = 0; !WaitsInPoll(pid, fd, events) && !HasEnded(pid); ++waited) {
+        if (waited == kWaitLimitMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            errno = ETIMEDOUT;
+            Check(false, "versw waiting in poll() for descriptor " + std::to_string(fd));
+        }
+        usleep(1000);
+    }
+}
+
 std::string Ending(int status) {
     if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
@@ -202,9 +249,9 @@ RunResult RunVersw(const ScratchDir& dir, const RunOptions& options) {
     if (pid == 0) StartVersw(dir, options, s);
     if (s.childIn >= 0) close(s.childIn);
     if (s.childOut >= 0) close(s.childOut);
-    if (s.filler > 0) usleep(kDrainDelayUs);
+    if (s.filler > 0) AwaitPoll(pid, STDOUT_FILENO, POLLOUT);
     if (s.parentIn >= 0) {
-        usleep(200 * 1000);
+        AwaitPoll(pid, STDIN_FILENO, POLLIN);
         WriteAll(s.parentIn, options.input);
         close(s.parentIn);
     }

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The folder scratch directories go in: TMPDIR when set, as mktemp(1) does.
+std::string TempFolder() {
+    const char* tmp = getenv("TMPDIR");
+    return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
     chmod(path, 0700);
     remove(path);
@@ -22,9 +28,9 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
 }  // namespace
 
 ScratchDir::ScratchDir() {
-    char templ[] = "/tmp/versw-e2e-XXXXXX";
-    Check(mkdtemp(templ) != nullptr, "mkdtemp");
-    root_ = templ;
+    std::string pattern = TempFolder() + "/versw-e2e-XXXXXX";
+    Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp in " + TempFolder());
+    root_ = pattern;
     work_ = root_ + "/work";
     // No destructor runs for a constructor that throws: the root goes first.
     if (mkdir(work_.c_str(), 0755) != 0) {

@@ -1,21 +1,23 @@
-// Shared expectations of the unit tests, beside the program's texts.
-#ifndef VERSW_TESTS_UNIT_UNIT_SUPPORT_H
-#define VERSW_TESTS_UNIT_UNIT_SUPPORT_H
+// Shared expectations of the tests against the fake host, beside the
+// program's texts.
+#ifndef VERSW_TESTS_SUPPORT_UNIT_SUPPORT_H
+#define VERSW_TESTS_SUPPORT_UNIT_SUPPORT_H
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>
 
 #include "program_texts.h"
+#include "test_support.h"
 
 namespace versw_test {
 
-// 10h, 11h, 12h, ...: every byte tells its own offset, plus 10h.
+// A map header file of the fake host: the fixtures' byte pattern (Pattern).
 inline std::vector<uint8_t> counting_file(size_t length) {
-    std::vector<uint8_t> data(length);
-    for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i + 0x10);
-    return data;
+    const std::string bytes = Pattern(length);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Names a parameterised test after its case's `name` field.

@@ -11,7 +11,7 @@
 enum class Input {
     kFile,        // a regular file holding the bytes
     kPipe,        // a pipe holding the bytes, already closed by the writer
-    kLatePipe,    // a non-blocking pipe; the bytes come a moment after the start
+    kLatePipe,    // a non-blocking pipe; the bytes come once versw waits for them
     kNullDevice,  // /dev/null
     kDirectory,   // a directory: every read fails
     kClosed,      // descriptor 0 closed at the start
@@ -22,7 +22,7 @@ enum class Output {
     kFile,                 // a regular file, read after the run
     kClosedPipe,           // a pipe whose reader is gone before the run starts
     kClosed,               // descriptor 1 closed at the start
-    kFullNonBlockingPipe,  // a non-blocking pipe, full at the start, drained a second later
+    kFullNonBlockingPipe,  // a non-blocking pipe, full at the start, drained once versw waits
     kPacketSocket,         // a SOCK_SEQPACKET socket: each write arrives as one packet
 };
 
