@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "runtime/posix/terminal_bytes.h"
-#include "runtime/posix/unibilium_c.h"
 
 namespace versw {
 namespace posix {
@@ -97,10 +96,8 @@ KeyMatch match_bytes(const uint8_t* bytes, size_t count, const uint8_t* string, 
 
 }  // namespace
 
-void TerminfoKeys::load(const char* term) {
+void TerminfoKeys::load(const unibi_term* entry) {
     clear();
-    if (term == nullptr || term[0] == '\0') return;
-    unibi_term* entry = unibi_from_term(term);
     if (entry == nullptr) return;
     for (int i = unibi_string_begin_ + 1; i < unibi_string_end_; ++i) {
         const unibi_string capability = static_cast<unibi_string>(i);
@@ -114,7 +111,6 @@ void TerminfoKeys::load(const char* term) {
             add(value, key);
         }
     }
-    unibi_destroy(entry);
 }
 
 void TerminfoKeys::add(const char* value, const DecodedKey& key) {
