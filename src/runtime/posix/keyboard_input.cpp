@@ -36,6 +36,14 @@ struct Keyboard {
 
 Keyboard keyboard;
 KeyDecoder decoder;
+bool decoder_open = false;
+
+// The decoder reads its key strings from terminfo when the first key is
+// taken, not at start: that is after the screen's question and the prompt
+// have gone out, so that the terminal answers while nobody waits.
+void open_decoder_once() {
+    if (!decoder_open) decoder_open = decoder.open(terminal_type(), terminal_entry());
+}
 
 // The milliseconds that an incomplete sequence still waits; -1 when none is.
 int escape_wait_left_ms() {
@@ -116,10 +124,6 @@ bool keyboard_open() {
     // come first.
     end_console_on_signals();
     if (!enter_key_mode(STDIN_FILENO, &keyboard.mode)) return false;
-    if (!decoder.open(terminal_type(), terminal_entry())) {
-        restore_mode(&keyboard.mode);
-        return false;
-    }
     keyboard.open = true;
     keyboard.early_start = 0;
     keyboard.early_count = 0;
@@ -154,6 +158,7 @@ void keyboard_expect_position_reply() {
 KeyStep keyboard_take_key(KeyString* key) {
     // A terminal that refused key mode gives no keys: nothing to wait for.
     if (!keyboard.open) return KeyStep::hang_up;
+    open_decoder_once();
     for (;;) {
         const KeyStep step = decoder.next(key);
         if (step == KeyStep::key || step == KeyStep::report) return step;

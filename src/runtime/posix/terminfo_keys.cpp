@@ -101,9 +101,12 @@ void TerminfoKeys::load(const unibi_term* entry) {
     if (entry == nullptr) return;
     for (int i = unibi_string_begin_ + 1; i < unibi_string_end_; ++i) {
         const unibi_string capability = static_cast<unibi_string>(i);
-        const char* name = unibi_name_str(capability);
+        // The value first: most capabilities are absent or name no key,
+        // and their names need not be looked at.
         const char* value = unibi_get_str(entry, capability);
-        if (name == nullptr || !usable_string(value)) continue;
+        if (!usable_string(value)) continue;
+        const char* name = unibi_name_str(capability);
+        if (name == nullptr) continue;
         DecodedKey key{};
         if (strcmp(name, mouse_capability) == 0) {
             set_mouse_prefix(value);
