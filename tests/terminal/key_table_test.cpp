@@ -428,6 +428,9 @@ TEST(KeyDecoderTest, TellsKeysWithoutACodeFromReports) {
         {"\xc3", false},             // a character cut short
         {"\x1b[4h", true},           // st's Insert
         {"\x1bO5", false},           // Konsole's Ctrl+F1 cut short
+        {"\x1b", true},              // Esc, once the escape wait is over
+        {"\x1b[", true},             // Alt+[, the same
+        {"\x1b]11;", false},         // a control string cut short
     };
     for (const Case& c : cases) {
         KeyDecoder decoder;
