@@ -16,11 +16,13 @@
 namespace {
 
 using versw::KeyString;
-using versw::posix::Decoded;
 using versw::posix::KeyDecoder;
+using versw::posix::KeyStep;
 
-void check(const KeyDecoder& decoder, const KeyString& key) {
-    if (key.length > 0 && !decoder.took_key()) abort();
+// A key or report taken: only a key has a key string.
+void check(KeyStep step, const KeyString& key) {
+    if (step != KeyStep::key && step != KeyStep::report) abort();
+    if (key.length > 0 && step != KeyStep::key) abort();
     switch (key.length) {
         case 0:
             return;
@@ -37,7 +39,10 @@ void check(const KeyDecoder& decoder, const KeyString& key) {
 
 void take_keys(KeyDecoder& decoder) {
     KeyString key{};
-    while (decoder.next(&key) == Decoded::key) check(decoder, key);
+    for (KeyStep step = decoder.next(&key); step != KeyStep::incomplete && step != KeyStep::none;
+         step = decoder.next(&key)) {
+        check(step, key);
+    }
     if (decoder.holds_bytes() && decoder.escape_wait_ms() != KeyDecoder::key_wait_ms &&
         decoder.escape_wait_ms() != KeyDecoder::sequence_wait_ms) {
         abort();
@@ -62,12 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoder.push(data[i]);
         take_keys(decoder);
         if (i % wait_period == 0 && decoder.holds_bytes()) {
-            check(decoder, decoder.force());
+            KeyString key{};
+            const KeyStep step = decoder.force(&key);
+            check(step, key);
             take_keys(decoder);
         }
     }
     while (decoder.holds_bytes()) {
-        check(decoder, decoder.force());
+        KeyString key{};
+        const KeyStep step = decoder.force(&key);
+        check(step, key);
         take_keys(decoder);
     }
     return 0;

@@ -12,8 +12,8 @@
 namespace {
 
 using versw::KeyString;
-using versw::posix::Decoded;
 using versw::posix::KeyDecoder;
+using versw::posix::KeyStep;
 
 std::string Show(const KeyString& key) {
     static const char digits[] = "0123456789ABCDEF";
@@ -42,17 +42,28 @@ KeyString None() {
     return versw::empty_key();
 }
 
+bool Taken(KeyStep step) {
+    return step == KeyStep::key || step == KeyStep::report;
+}
+
 // Every key that the bytes make; a sequence still incomplete at the end is
-// ended as the escape wait would end it.
-std::vector<KeyString> Decode(KeyDecoder& decoder, const std::string& bytes) {
+// ended as the escape wait would end it. `last` gets the step of the last
+// key or report taken.
+std::vector<KeyString> Decode(KeyDecoder& decoder, const std::string& bytes,
+                              KeyStep* last = nullptr) {
     std::vector<KeyString> keys;
     KeyString key{};
+    KeyStep step = KeyStep::none;
+    auto take = [&](KeyStep taken) {
+        keys.push_back(key);
+        if (last != nullptr) *last = taken;
+    };
     for (char byte : bytes) {
         decoder.push(static_cast<uint8_t>(byte));
-        while (decoder.next(&key) == Decoded::key) keys.push_back(key);
+        while (Taken(step = decoder.next(&key))) take(step);
     }
-    if (decoder.holds_bytes()) keys.push_back(decoder.force());
-    while (decoder.next(&key) == Decoded::key) keys.push_back(key);
+    if (decoder.holds_bytes()) take(decoder.force(&key));
+    while (Taken(step = decoder.next(&key))) take(step);
     return keys;
 }
 
@@ -417,12 +428,16 @@ TEST(KeyDecoderTest, TellsKeysWithoutACodeFromReports) {
         {"\xc3", false},             // a character cut short
         {"\x1b[4h", true},           // st's Insert
         {"\x1bO5", false},           // Konsole's Ctrl+F1 cut short
+        {"\x1b", true},              // Esc, once the escape wait is over
+        {"\x1b[", true},             // Alt+[, the same
+        {"\x1b]11;", false},         // a control string cut short
     };
     for (const Case& c : cases) {
         KeyDecoder decoder;
         ASSERT_TRUE(decoder.open("xterm"));
-        Decode(decoder, c.bytes);
-        EXPECT_EQ(decoder.took_key(), c.key) << "case " << (&c - cases);
+        KeyStep last = KeyStep::none;
+        Decode(decoder, c.bytes, &last);
+        EXPECT_EQ(last, c.key ? KeyStep::key : KeyStep::report) << "case " << (&c - cases);
     }
 }
 
@@ -433,12 +448,12 @@ TEST(KeyDecoderTest, TakesNoMoreBytesThanOneKey) {
     const std::string up = "\x1b[A";
     for (size_t i = 0; i + 1 < up.size(); ++i) {
         decoder.push(static_cast<uint8_t>(up[i]));
-        EXPECT_EQ(decoder.next(&key), Decoded::incomplete);
+        EXPECT_EQ(decoder.next(&key), KeyStep::incomplete);
     }
     decoder.push(static_cast<uint8_t>(up.back()));
-    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    ASSERT_EQ(decoder.next(&key), KeyStep::key);
     EXPECT_EQ(Show(key), Show(Ext(0x48)));
-    EXPECT_EQ(decoder.next(&key), Decoded::nothing);
+    EXPECT_EQ(decoder.next(&key), KeyStep::none);
 }
 
 TEST(KeyDecoderTest, DropsOneLatePositionReplyThenSeesF3Again) {
@@ -459,14 +474,13 @@ TEST(KeyDecoderTest, AKeyAfterACutCharacterWaitsNoTime) {
     KeyString key{};
     decoder.push(0xC3);
     decoder.push('l');
-    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    ASSERT_EQ(decoder.next(&key), KeyStep::report);
     EXPECT_EQ(Show(key), Show(None()));
-    EXPECT_FALSE(decoder.took_key());
     EXPECT_TRUE(decoder.holds_bytes());
     EXPECT_EQ(decoder.escape_wait_ms(), 0);
-    ASSERT_EQ(decoder.next(&key), Decoded::key);
+    ASSERT_EQ(decoder.next(&key), KeyStep::key);
     EXPECT_EQ(Show(key), Show(Char('l')));
-    EXPECT_EQ(decoder.next(&key), Decoded::nothing);
+    EXPECT_EQ(decoder.next(&key), KeyStep::none);
     EXPECT_FALSE(decoder.holds_bytes());
 }
 
@@ -583,7 +597,7 @@ TEST_P(EscapeWaitTest, WaitsAsLongAsTheBytesCanBeAKey) {
     KeyString key{};
     for (char byte : GetParam().bytes) {
         decoder.push(static_cast<uint8_t>(byte));
-        ASSERT_EQ(decoder.next(&key), Decoded::incomplete);
+        ASSERT_EQ(decoder.next(&key), KeyStep::incomplete);
     }
     EXPECT_EQ(decoder.escape_wait_ms(), GetParam().wait_ms);
 }
@@ -608,12 +622,11 @@ TEST(KeyDecoderTest, ASplitReplyOrReportIsNoKey) {
         decoder.expect_position_reply();
         KeyString key{};
         for (const char* at = piece[0]; *at != '\0'; ++at) decoder.push(static_cast<uint8_t>(*at));
-        ASSERT_EQ(decoder.next(&key), Decoded::incomplete) << piece[0];
+        ASSERT_EQ(decoder.next(&key), KeyStep::incomplete) << piece[0];
         for (const char* at = piece[1]; *at != '\0'; ++at) decoder.push(static_cast<uint8_t>(*at));
-        ASSERT_EQ(decoder.next(&key), Decoded::key) << piece[0];
+        ASSERT_EQ(decoder.next(&key), KeyStep::report) << piece[0];
         EXPECT_EQ(key.length, 0) << piece[0];
-        EXPECT_FALSE(decoder.took_key()) << piece[0];
-        EXPECT_EQ(decoder.next(&key), Decoded::nothing) << piece[0];
+        EXPECT_EQ(decoder.next(&key), KeyStep::none) << piece[0];
     }
 }
 

@@ -111,12 +111,19 @@ bool skip_number(const uint8_t* bytes, size_t count, size_t* at) {
 
 }  // namespace
 
-bool KeyDecoder::open(const char* term) {
+bool KeyDecoder::open(const char* term, const unibi_term* entry) {
     close();
-    terminfo_.load(term);
+    terminfo_.load(entry);
     rxvt_numbering_ = uses_rxvt_numbering(term);
     open_ = true;
     return true;
+}
+
+bool KeyDecoder::open(const char* term) {
+    unibi_term* entry = term != nullptr && term[0] != '\0' ? unibi_from_term(term) : nullptr;
+    const bool opened = open(term, entry);
+    if (entry != nullptr) unibi_destroy(entry);
+    return opened;
 }
 
 void KeyDecoder::close() {
@@ -138,9 +145,9 @@ void KeyDecoder::forget_front(size_t count) {
     held_ -= count;
 }
 
-void KeyDecoder::queue(const KeyString& key, bool from_key) {
+void KeyDecoder::queue(const KeyString& key, KeyStep step) {
     if (ready_count_ == max_ready) return;
-    ready_[ready_count_++] = Ready{key, from_key};
+    ready_[ready_count_++] = Ready{key, step};
 }
 
 void KeyDecoder::push(uint8_t byte) {
@@ -152,7 +159,7 @@ void KeyDecoder::push(uint8_t byte) {
         case Mode::skipping:
             if (is_final(byte)) {
                 reset_bytes();
-                queue(empty_key(), false);
+                queue(empty_key(), KeyStep::report);
             }
             return;
         case Mode::bytes:
@@ -195,14 +202,14 @@ void KeyDecoder::overflow() {
         mode_ = Mode::skipping;
         return;
     }
-    queue(empty_key(), false);
+    queue(empty_key(), KeyStep::report);
 }
 
 void KeyDecoder::take_unit(const Unit& unit) {
     const bool from_key = unit.kind == UnitKind::key;
     const KeyString key = from_key && unit.has_code ? key_string_for(unit.key) : empty_key();
     if (unit.position_reply) reply_expected_ = false;
-    queue(key, from_key);
+    queue(key, from_key ? KeyStep::key : KeyStep::report);
     forget_front(unit.length);
 }
 
@@ -222,7 +229,7 @@ void KeyDecoder::take_string_byte(uint8_t byte) {
     if (string_length_ < max_held) ++string_length_;
     if (!ends) return;
     reset_bytes();
-    queue(empty_key(), false);
+    queue(empty_key(), KeyStep::report);
 }
 
 size_t KeyDecoder::leading_escapes() const {
@@ -393,45 +400,46 @@ Unit KeyDecoder::scan_character(const uint8_t* bytes, size_t count) const {
     return key_unit(continuations + 1, character_key(code_point));
 }
 
-Decoded KeyDecoder::next(KeyString* key) {
-    if (!open_) return Decoded::nothing;
+KeyStep KeyDecoder::next(KeyString* key) {
+    if (!open_) return KeyStep::none;
     if (ready_count_ > 0) {
-        *key = ready_[0].key;
-        took_key_ = ready_[0].from_key;
+        const Ready ready = ready_[0];
         --ready_count_;
         memmove(ready_, ready_ + 1, ready_count_ * sizeof ready_[0]);
-        return Decoded::key;
+        *key = ready.key;
+        return ready.step;
     }
-    return held_ > 0 || mode_ != Mode::bytes ? Decoded::incomplete : Decoded::nothing;
+    return held_ > 0 || mode_ != Mode::bytes ? KeyStep::incomplete : KeyStep::none;
 }
 
 // What the bytes held are once nothing more comes: Esc alone, Alt with the
 // one byte after it (ESC [ is Alt+[, ESC O Alt+O, ESC ESC Alt+Esc), or a
 // sequence or character cut short, which is dropped.
-KeyString KeyDecoder::forced_key() {
+KeyStep KeyDecoder::forced_key(KeyString* key) const {
+    *key = empty_key();
     const bool lone_string_opening = mode_ == Mode::string && string_length_ == 0;
-    if (mode_ != Mode::bytes && !lone_string_opening) return empty_key();
+    if (mode_ != Mode::bytes && !lone_string_opening) return KeyStep::report;
     if (held_ == 1 && bytes_[0] == escape_byte) {
-        took_key_ = true;
-        return key_string_for(byte_key(escape_byte));
+        *key = key_string_for(byte_key(escape_byte));
+        return KeyStep::key;
     }
     if (held_ == opening_length && bytes_[0] == escape_byte && bytes_[1] < ascii_end) {
-        took_key_ = true;
-        DecodedKey key = byte_key(bytes_[1]);
-        key.modifiers = static_cast<uint8_t>(key.modifiers | key_mod_alt);
-        return key_string_for(key);
+        DecodedKey alt = byte_key(bytes_[1]);
+        alt.modifiers = static_cast<uint8_t>(alt.modifiers | key_mod_alt);
+        *key = key_string_for(alt);
+        return KeyStep::key;
     }
-    return empty_key();
+    return KeyStep::report;
 }
 
-KeyString KeyDecoder::force() {
-    took_key_ = false;
-    if (!open_) return empty_key();
-    KeyString key = empty_key();
-    if (next(&key) == Decoded::key) return key;
-    key = forced_key();
+KeyStep KeyDecoder::force(KeyString* key) {
+    *key = empty_key();
+    if (!open_) return KeyStep::report;
+    const KeyStep waiting = next(key);
+    if (waiting == KeyStep::key || waiting == KeyStep::report) return waiting;
+    const KeyStep forced = forced_key(key);
     reset_bytes();
-    return key;
+    return forced;
 }
 
 void KeyDecoder::discard() {

@@ -8,17 +8,13 @@
 #include <stdint.h>
 
 #include "byte_string.h"
+#include "runtime/posix/key_step.h"
 #include "runtime/posix/key_table.h"
 #include "runtime/posix/terminfo_keys.h"
+#include "runtime/posix/unibilium_c.h"
 
 namespace versw {
 namespace posix {
-
-enum class Decoded : uint8_t {
-    key,         // a whole key was taken: its key string (empty when discarded)
-    incomplete,  // the bytes so far begin a key; more may follow
-    nothing,     // no byte is held
-};
 
 class KeyDecoder {
   public:
@@ -27,25 +23,27 @@ class KeyDecoder {
     KeyDecoder& operator=(const KeyDecoder&) = delete;
     ~KeyDecoder() = default;
 
-    // Uses the key sequences of the terminal type (terminfo), besides the
-    // common ANSI ones. False when the decoder cannot be had.
+    // Uses the key sequences of the terminal type `term` from its terminfo
+    // `entry` (none: only the common ANSI ones), besides the common ones.
+    // The entry is read here and not kept. False when the decoder cannot be
+    // had.
+    bool open(const char* term, const unibi_term* entry);
+    // The same with the entry of `term` read for the decoder alone.
     bool open(const char* term);
     void close();
 
     // Takes one byte from the terminal.
     void push(uint8_t byte);
-    // The key that the bytes taken so far make, if they make one.
-    Decoded next(KeyString* key);
+    // The key or report that the bytes taken so far make, with its key
+    // string (empty for a report or a key without a PC code); incomplete
+    // while they only begin one, none when no byte is held.
+    KeyStep next(KeyString* key);
     // Ends an incomplete key once the terminal has said no more for the
-    // escape wait time: a lone Esc, Alt with a key, or a cut-off sequence,
-    // which is discarded whole.
-    KeyString force();
+    // escape wait time: a lone Esc or Alt with a key is a key, a cut-off
+    // sequence a report, discarded whole.
+    KeyStep force(KeyString* key);
     // Forgets every byte held.
     void discard();
-    // Whether the bytes that the last key string came from were a key at
-    // all (one without a PC code included), rather than a report or
-    // another sequence that no key sends.
-    bool took_key() const { return took_key_; }
 
     // Whether bytes are held, or a key decoded from them still waits to be
     // taken (one byte can end a cut-off sequence and be a key itself).
@@ -90,7 +88,7 @@ class KeyDecoder {
 
     void settle();
     void take_unit(const Unit& unit);
-    void queue(const KeyString& key, bool from_key);
+    void queue(const KeyString& key, KeyStep step);
     void forget_front(size_t count);
     void reset_bytes();
     void take_string_byte(uint8_t byte);
@@ -105,11 +103,11 @@ class KeyDecoder {
     Unit scan_character(const uint8_t* bytes, size_t count) const;
     bool is_position_reply(const uint8_t* parameters, size_t length) const;
     bool only_a_sequence() const;
-    KeyString forced_key();
+    KeyStep forced_key(KeyString* key) const;
 
     struct Ready {
         KeyString key;
-        bool from_key;
+        KeyStep step;  // key or report
     };
     static constexpr size_t max_ready = 4;
 
@@ -123,7 +121,6 @@ class KeyDecoder {
     Ready ready_[max_ready] = {};
     size_t ready_count_ = 0;
     bool open_ = false;
-    bool took_key_ = false;
     bool rxvt_numbering_ = false;
     bool reply_expected_ = false;
 };

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/posix_streams.h"
+#include "runtime/posix/terminal_entry.h"
 #include "runtime/posix/terminal_screen.h"
 #include "runtime/posix/tty.h"
 
@@ -36,6 +36,14 @@ struct Keyboard {
 
 Keyboard keyboard;
 KeyDecoder decoder;
+bool decoder_open = false;
+
+// The decoder reads its key strings from terminfo when the first key is
+// taken, not at start: that is after the screen's question and the prompt
+// have gone out, so that the terminal answers while nobody waits.
+void open_decoder_once() {
+    if (!decoder_open) decoder_open = decoder.open(terminal_type(), terminal_entry());
+}
 
 // The milliseconds that an incomplete sequence still waits; -1 when none is.
 int escape_wait_left_ms() {
@@ -89,10 +97,6 @@ void sleep_until_input(int timeout_ms, bool for_screen) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-KeyStep key_or_report() {
-    return decoder.took_key() ? KeyStep::key : KeyStep::report;
-}
-
 ByteRead read_byte_now(uint8_t* byte) {
     return take_early_byte(byte) ? ByteRead::byte : read_terminal_byte_now(byte);
 }
@@ -120,11 +124,6 @@ bool keyboard_open() {
     // come first.
     end_console_on_signals();
     if (!enter_key_mode(STDIN_FILENO, &keyboard.mode)) return false;
-    const char* term = getenv("TERM");
-    if (!decoder.open(term)) {
-        restore_mode(&keyboard.mode);
-        return false;
-    }
     keyboard.open = true;
     keyboard.early_start = 0;
     keyboard.early_count = 0;
@@ -159,9 +158,10 @@ void keyboard_expect_position_reply() {
 KeyStep keyboard_take_key(KeyString* key) {
     // A terminal that refused key mode gives no keys: nothing to wait for.
     if (!keyboard.open) return KeyStep::hang_up;
+    open_decoder_once();
     for (;;) {
-        const Decoded decoded = decoder.next(key);
-        if (decoded == Decoded::key) return key_or_report();
+        const KeyStep step = decoder.next(key);
+        if (step == KeyStep::key || step == KeyStep::report) return step;
         uint8_t byte = 0;
         switch (read_byte_now(&byte)) {
             case ByteRead::byte:
@@ -173,11 +173,8 @@ KeyStep keyboard_take_key(KeyString* key) {
             case ByteRead::none:
                 break;
         }
-        if (decoded == Decoded::incomplete && escape_wait_left_ms() == 0) {
-            *key = decoder.force();
-            return key_or_report();
-        }
-        return KeyStep::none;
+        if (step == KeyStep::incomplete && escape_wait_left_ms() == 0) return decoder.force(key);
+        return step;
     }
 }
 

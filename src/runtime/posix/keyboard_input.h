@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "byte_string.h"
+#include "runtime/posix/key_step.h"
 
 namespace versw {
 namespace posix {
@@ -27,12 +28,11 @@ void keyboard_keep_byte(uint8_t byte);
 // The position query had no reply in time; a late one is not a key.
 void keyboard_expect_position_reply();
 
-// report: a whole sequence that no key sends (a mouse or focus report, a
-// reply, an unknown or cut-off sequence), taken and discarded.
-enum class KeyStep : uint8_t { key, report, none, hang_up };
 // Takes bytes that are already there until they make a whole key or
-// report; never waits. An incomplete sequence is ended once the escape wait time has
-// passed without a further byte.
+// report, as the decoder gives them; never waits. An incomplete sequence is
+// ended once the escape wait time has passed without a further byte, and
+// is incomplete until then; hang_up when the terminal is gone, or when
+// there is no keyboard (a terminal that refused key mode gives no keys).
 KeyStep keyboard_take_key(KeyString* key);
 // Sleeps until a byte arrives, the terminal hangs up or a signal comes (a
 // resize or continue among them), and while an incomplete sequence waits

@@ -27,8 +27,8 @@ struct Screen {
     volatile sig_atomic_t cursor_hidden;
     uint16_t width;
     volatile sig_atomic_t height;
-    unibi_term* term;
-    bool input_redirected;  // the position query goes through the controlling terminal
+    const unibi_term* term;  // the terminal type's entry, kept for the run
+    bool input_redirected;   // the position query goes through the controlling terminal
     // Where the last screen call left the terminal's cursor; a stop moves it.
     volatile sig_atomic_t cursor_row;
     // The row below the last text written: where an end by a signal leaves

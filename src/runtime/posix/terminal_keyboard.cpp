@@ -32,6 +32,7 @@ KeyPoll keyboard_poll(KeyString* key) {
             return KeyPoll::key;
         case posix::KeyStep::hang_up:
             return KeyPoll::hang_up;
+        case posix::KeyStep::incomplete:
         case posix::KeyStep::none:
             break;
     }
@@ -59,6 +60,7 @@ void keyboard_wait_key() {
                 return;
             case posix::KeyStep::report:
                 continue;
+            case posix::KeyStep::incomplete:
             case posix::KeyStep::none:
                 break;
         }

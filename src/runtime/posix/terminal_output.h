@@ -12,7 +12,9 @@ namespace posix {
 
 class TerminalOutput {
   public:
-    explicit TerminalOutput(int fd) : fd_(fd) {}
+    // constexpr: a buffer at namespace scope is in place before start-up
+    // runs, with no initialiser to run.
+    constexpr explicit TerminalOutput(int fd) : fd_(fd) {}
 
     void bytes(const void* data, size_t count);
     void text(const char* nul_terminated);

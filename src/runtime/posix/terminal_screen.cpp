@@ -5,7 +5,6 @@
 #include "runtime/posix/terminal_screen.h"
 
 #include <signal.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "runtime/posix/position_query.h"
 #include "runtime/posix/posix_streams.h"
 #include "runtime/posix/screen_state.h"
+#include "runtime/posix/terminal_entry.h"
 #include "runtime/posix/terminal_output.h"
 #include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/unibilium_c.h"
@@ -33,14 +33,12 @@ TerminalOutput out(STDOUT_FILENO);
 
 // A terminal that plain lines serve better: none named, or one that cannot
 // place the cursor or keep a scrolling region.
-unibi_term* addressable_terminal() {
-    const char* name = getenv("TERM");
-    if (name == nullptr || name[0] == '\0' || strcmp(name, "dumb") == 0) return nullptr;
-    unibi_term* term = unibi_from_term(name);
-    if (term == nullptr) return nullptr;
-    if (unibi_get_str(term, sequence::move_cursor) == nullptr ||
+const unibi_term* addressable_terminal() {
+    const char* name = terminal_type();
+    if (name == nullptr || strcmp(name, "dumb") == 0) return nullptr;
+    const unibi_term* term = terminal_entry();
+    if (term == nullptr || unibi_get_str(term, sequence::move_cursor) == nullptr ||
         unibi_get_str(term, sequence::text_region) == nullptr) {
-        unibi_destroy(term);
         return nullptr;
     }
     return term;
@@ -179,25 +177,19 @@ using posix::screen;
 // Standard input tells where the position question goes: through it when
 // it is the terminal, else through the controlling terminal.
 bool screen_start(ScreenStart* found) {
-    unibi_term* term = posix::addressable_terminal();
+    const unibi_term* term = posix::addressable_terminal();
     if (term == nullptr) return false;
     uint16_t width = 0;
     uint16_t height = 0;
     posix::learn_size(&width, &height);
-    if (height < posix::fewest_rows) {
-        unibi_destroy(term);
-        return false;
-    }
+    if (height < posix::fewest_rows) return false;
     // The question is the first change to the terminal (key mode on the
     // controlling terminal): the handlers come before it.
     posix::end_console_on_signals();
     const bool input_redirected = !posix::stdin_is_terminal();
     uint16_t row = 0;
     uint16_t column = 0;
-    if (!posix::query_cursor_position(input_redirected, &row, &column)) {
-        unibi_destroy(term);
-        return false;
-    }
+    if (!posix::query_cursor_position(input_redirected, &row, &column)) return false;
     screen.width = width;
     screen.height = height;
     screen.term = term;

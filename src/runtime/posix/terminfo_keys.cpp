@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "runtime/posix/terminal_bytes.h"
-#include "runtime/posix/unibilium_c.h"
 
 namespace versw {
 namespace posix {
@@ -97,16 +96,17 @@ KeyMatch match_bytes(const uint8_t* bytes, size_t count, const uint8_t* string, 
 
 }  // namespace
 
-void TerminfoKeys::load(const char* term) {
+void TerminfoKeys::load(const unibi_term* entry) {
     clear();
-    if (term == nullptr || term[0] == '\0') return;
-    unibi_term* entry = unibi_from_term(term);
     if (entry == nullptr) return;
     for (int i = unibi_string_begin_ + 1; i < unibi_string_end_; ++i) {
         const unibi_string capability = static_cast<unibi_string>(i);
-        const char* name = unibi_name_str(capability);
+        // The value first: most capabilities are absent or name no key,
+        // and their names need not be looked at.
         const char* value = unibi_get_str(entry, capability);
-        if (name == nullptr || !usable_string(value)) continue;
+        if (!usable_string(value)) continue;
+        const char* name = unibi_name_str(capability);
+        if (name == nullptr) continue;
         DecodedKey key{};
         if (strcmp(name, mouse_capability) == 0) {
             set_mouse_prefix(value);
@@ -114,7 +114,6 @@ void TerminfoKeys::load(const char* term) {
             add(value, key);
         }
     }
-    unibi_destroy(entry);
 }
 
 void TerminfoKeys::add(const char* value, const DecodedKey& key) {

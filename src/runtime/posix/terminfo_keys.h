@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "runtime/posix/key_table.h"
+#include "runtime/posix/unibilium_c.h"
 
 namespace versw {
 namespace posix {
@@ -20,8 +21,9 @@ enum class KeyMatch : uint8_t {
 
 class TerminfoKeys {
   public:
-    // Reads the entry of `term`; an unknown type leaves no key strings.
-    void load(const char* term);
+    // Reads the key strings of a terminfo entry, which it does not keep;
+    // none leaves no key strings.
+    void load(const unibi_term* entry);
     void clear() { count_ = mouse_length_ = 0; }
 
     // How the bytes match the key strings; `key` is filled in for a whole one.
