@@ -76,6 +76,12 @@ TEST_P(CreatedFile, IsARegularFileReadableAndWritableAsTheUmaskAllows) {
     EXPECT_EQ(st.st_size, 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Umasks, CreatedFile, testing::Values(mode_t{0}, mode_t{022}, mode_t{027}));
+INSTANTIATE_TEST_SUITE_P(Umasks, CreatedFile, testing::Values(mode_t{0}, mode_t{022}, mode_t{027}),
+                         [](const testing::TestParamInfo<mode_t>& param) {
+                             char name[16];
+                             snprintf(name, sizeof name, "Umask%04o",
+                                      static_cast<unsigned>(param.param));
+                             return std::string(name);
+                         });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every row of the file operations' failure tables, through the program.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "fake_host.h"
 #include "runtime/error_table.h"
 #include "unit_support.h"
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Call::open_rw, Failure::not_ready}},
                     71,
                     "Disk not ready",
-                    false}));
+                    false}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ReadWriteClose, FailureRow,
@@ -129,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Call::close, Failure::other}},
                     75,
                     "Path/File access error",
-                    true}));
+                    true}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Device, FailureRow,
@@ -161,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Call::read, Failure::device_error}},
                     57,
                     "Device I/O error",
-                    true}));
+                    true}),
+    CaseName());
 
 TEST(FailureRow, FileStillMissingAfterCreateIsFileNotFound) {
     FakeHost host;
