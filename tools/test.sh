@@ -101,6 +101,10 @@ shown() { echo "${1#"$root"/}"; }  # a path as the page shows it
 
 summary=()
 failed_lanes=()
+# Tests counted over every lane, for the closing line.
+total_passed=0
+total_failed=0
+total_skipped=0
 lane_began=0
 lane_name=
 
@@ -117,6 +121,11 @@ end_lane() {
     printf '%s  %-11s %-8s %s%s\n' "$(date -u +%H:%M:%S)" "$lane_name" "$1" "${5:+$5, }" "$took"
     summary+=("$(printf '%-11s  %-8s %6s %8s %7s  %12s' "$lane_name" "$1" "$2" "$3" "$4" "$took")")
     if [ "$1" = failed ]; then failed_lanes+=("$lane_name"); fi
+    if [[ $2 =~ ^[0-9]+$ ]]; then
+        total_failed=$((total_failed + $4))
+        total_skipped=$((total_skipped + $3))
+        total_passed=$((total_passed + $2 - $3 - $4))
+    fi
 }
 
 # Runs ctest in build folder DIR with the further ARGS, its log and JUnit file
@@ -258,7 +267,7 @@ run_fuzz_lane() {
         end_lane failed - - - "log $(shown "$log")"
         return
     fi
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    runs=$(sed -n 's/^fuzz: \([0-9][0-9]*\) inputs.*/\1/p' "$log" | tail -n 1)
     end_lane passed - - - "${runs:+$runs inputs in }20 s; log $(shown "$log")"
 }
 
@@ -308,6 +317,7 @@ echo
 printf '%-11s  %-8s %6s %8s %7s  %12s\n' lane result tests skipped failed time
 printf '%s\n' "${summary[@]}"
 printf '%-11s  %-8s %6s %8s %7s  %12s\n' total "" "" "" "" "$(seconds_since "$began")"
+echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped"
 if [ ${#failed_lanes[@]} -gt 0 ]; then
     echo "FAILED: ${failed_lanes[*]}"
     exit 1

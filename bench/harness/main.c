@@ -1,5 +1,5 @@
 /* The versw benchmark: one table of medians, each beside its target.
- * A missed target is reported, never an error: the exit status says only
+ * A figure above its target is reported, never an error: the exit status says only
  * whether the benchmark itself could run. */
 #include <fcntl.h>
 #include <stdio.h>
@@ -51,8 +51,8 @@ static void print_header(const struct bench_config* c) {
            c->short_mode ? "short (keeps the benchmark working; figures not judged)" : "full");
     printf("binary: %s\n", c->versw);
     printf("Each figure is the median over repeated rounds; each ratio is taken within one\n");
-    printf("round, then its median. Peak RSS is ru_maxrss from wait4. A miss is reported,\n");
-    printf("never an error.\n");
+    printf("round, then its median. Peak RSS is ru_maxrss from wait4. A figure above its\n");
+    printf("target is reported, never an error.\n");
     printf("\n  %-48s %12s  %s\n", "measure", "median", "target");
 }
 
