@@ -73,14 +73,21 @@ void MakePrefix() {
 // The server, without the capability that lets root write any file (Wine's
 // server opens the files), started before any program of the tests.
 // Returns false when one runs already. The server outlives the test
-// process: it keeps none of the test's output streams open.
+// process: it keeps none of the test's output streams open. Nor do Wine's
+// own services, which the first program under a new server would start
+// with that program's streams (ctest would then wait for them until the
+// server lingers out): one quiet program starts them here.
 bool StartServer(const std::string& options) {
     const std::string without_dac_override =
         geteuid() == 0 ? "setpriv --inh-caps=-dac_override,-dac_read_search "
                          "--bounding-set=-dac_override,-dac_read_search "
                        : "";
-    return RunQuietly(without_dac_override + Quoted(VERSW_WINESERVER) + " " + options +
-                      " >/dev/null 2>&1") == 0;
+    if (RunQuietly(without_dac_override + Quoted(VERSW_WINESERVER) + " " + options +
+                   " >/dev/null 2>&1") != 0) {
+        return false;
+    }
+    RunQuietly(Quoted(VERSW_WINE64) + " cmd /c exit >/dev/null 2>&1");
+    return true;
 }
 
 void StopServer() {
