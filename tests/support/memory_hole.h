@@ -23,9 +23,13 @@ inline void PrintTo(const HoleCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// From the whole 64 KiB segment down to below what VERSW needs.
+// From the whole 64 KiB segment down to below what VERSW needs. The holes
+// from 874 to 880 paragraphs leave VERSW a block (the hole less the copy of
+// the environment) a paragraph or a few above the one it keeps: the header
+// of the memory it gives back lies there, right below the stack's top.
 inline const std::vector<HoleCase> kHoleCases = {
-    {"H4096", 4096}, {"H2048", 2048}, {"H1024", 1024}, {"H900", 900}, {"H820", 820},
+    {"H4096", 4096}, {"H2048", 2048}, {"H1024", 1024}, {"H900", 900}, {"H880", 880}, {"H879", 879},
+    {"H878", 878},   {"H877", 877},   {"H876", 876},   {"H875", 875}, {"H874", 874}, {"H820", 820},
 };
 
 inline std::string HoleHex(unsigned value) {

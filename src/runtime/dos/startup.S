@@ -60,12 +60,17 @@ _start:
         setae   versw_dos_memory_ok_early
         jb      .Lkeep_block
         // The block shrinks to the image, the data and the stack, and the
-        // stack moves to its new top; the rest is free for DOS again.
+        // rest is free for DOS again. The stack moves to its new top before
+        // the call: DOS writes the header of the freed rest right above the
+        // new top, where the old stack's top may be, while the call's frame
+        // is on the stack. Where the block stays, so does the old stack.
+        mov     %sp, %dx
+        mov     $__kept_stack_top, %sp
         mov     $__wanted_paragraphs, %bx
         mov     $DOS_RESIZE_MEMORY, %ah
         int     $0x21
-        jc      .Lkeep_block
-        mov     $__kept_stack_top, %sp
+        jnc     .Lkeep_block
+        mov     %dx, %sp
 .Lkeep_block:
 
         // Zero the uninitialised data; the flag above lives in .data.
