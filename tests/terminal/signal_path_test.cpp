@@ -4,7 +4,11 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -94,6 +98,56 @@ TEST_F(SignalPathTest, ADiscardedStopTakesTheTerminalUpAgain) {
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.Row(RowOf(terminal, kPromptLine3) + 1), kLow) << terminal.Screen();
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+}
+
+// Stops versw at the end of its next call that sets standard input's mode
+// (the one that puts the mode found back, once the key is in), sends it
+// SIGCONT there and lets it go: the continue is taken right after that
+// call, before anything else of the end runs. False when versw ended first.
+bool ContinueRightAfterTheNextModeChange(pid_t pid) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return false;
+    int status = 0;
+    if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
+        waitpid(pid, &status, __WALL) != pid) {
+        return false;
+    }
+    bool in_mode_change = false;
+    int pass_on = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on) != 0) return false;
+        pass_on = 0;
+        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return false;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            if (status >> 16 == 0) pass_on = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) return false;
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            in_mode_change = info.entry.nr == SYS_ioctl && info.entry.args[0] == STDIN_FILENO &&
+                             info.entry.args[1] == TCSETS;
+        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && in_mode_change) {
+            kill(pid, SIGCONT);
+            return ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
+        }
+    }
+}
+
+// Another process sends SIGCONT, without a stop, right after the end has
+// put the mode found back and before it has forgotten that mode: the
+// continue must not switch the terminal to the run's mode again.
+TEST_F(SignalPathTest, AContinueRightAfterTheEndPutTheModeBackLeavesItBack) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(3, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    terminal.TypeChar('l');
+    ASSERT_TRUE(ContinueRightAfterTheNextModeChange(terminal.Pid()));
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
     ExpectLeftAsFound(terminal);
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }

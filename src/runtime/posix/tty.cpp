@@ -55,6 +55,7 @@ bool enter_key_mode(int fd, SavedMode* saved) {
     saved->fd = fd;
     saved->mode = found;
     saved->keys = keys;
+    saved->putting_back = 0;
     saved->saved = 1;
     note_in_force(saved);
     if (set_mode_now(fd, keys) == 0) return true;
@@ -64,9 +65,12 @@ bool enter_key_mode(int fd, SavedMode* saved) {
 }
 
 // The mode goes back before it is forgotten: a signal in between puts it
-// back a second time, which changes nothing.
+// back a second time, which changes nothing, and a continue in between
+// leaves it back.
 void restore_mode(SavedMode* saved) {
     if (saved->saved == 0) return;
+    saved->putting_back = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     set_mode_now(saved->fd, saved->mode);
     forget_in_force(saved);
     saved->saved = 0;
@@ -87,7 +91,7 @@ void give_back_every_mode() {
 void take_up_every_mode() {
     for (std::atomic<SavedMode*>& slot : modes_in_force) {
         SavedMode* saved = slot.load();
-        if (saved != nullptr) set_mode_now(saved->fd, saved->keys);
+        if (saved != nullptr && saved->putting_back == 0) set_mode_now(saved->fd, saved->keys);
     }
 }
 

@@ -13,6 +13,9 @@ namespace posix {
 
 struct SavedMode {
     volatile sig_atomic_t saved;
+    // Up while the mode found is being put back: a continue then takes
+    // the run's mode up no more.
+    volatile sig_atomic_t putting_back;
     int fd;
     termios mode;  // as found
     termios keys;  // the mode for the run
