@@ -8,6 +8,7 @@
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -102,18 +103,37 @@ TEST_F(SignalPathTest, ADiscardedStopTakesTheTerminalUpAgain) {
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }
 
-// Stops versw at the end of its next call that sets standard input's mode
-// (the one that puts the mode found back, once the key is in), sends it
-// SIGCONT there and lets it go: the continue is taken right after that
-// call, before anything else of the end runs. False when versw ended first.
-bool ContinueRightAfterTheNextModeChange(pid_t pid) {
+// A call versw makes, as ptrace sees it at its start.
+using CallTest = bool (*)(pid_t pid, const __ptrace_syscall_info& call);
+
+// Sets standard input's mode.
+bool SetsTheMode(pid_t, const __ptrace_syscall_info& call) {
+    return call.entry.nr == SYS_ioctl && call.entry.args[0] == STDIN_FILENO &&
+           call.entry.args[1] == TCSETS;
+}
+
+// Writes to the terminal what puts the scrolling region of a 25-row screen
+// back.
+bool PutsTheRegionBack(pid_t pid, const __ptrace_syscall_info& call) {
+    if (call.entry.nr != SYS_write || call.entry.args[0] != STDOUT_FILENO) return false;
+    std::string bytes(call.entry.args[2], '\0');
+    iovec local{bytes.data(), bytes.size()};
+    iovec remote{reinterpret_cast<void*>(call.entry.args[1]), bytes.size()};
+    if (process_vm_readv(pid, &local, 1, &remote, 1, 0) < 0) return false;
+    return bytes.find("\x1b[1;25r") != std::string::npos;
+}
+
+// Stops versw at the end of its next call that `matches`, sends it SIGCONT
+// there and lets it go: the continue is taken right after that call,
+// before anything else runs. False when versw ended first.
+bool ContinueRightAfter(pid_t pid, CallTest matches) {
     if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return false;
     int status = 0;
     if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
         waitpid(pid, &status, __WALL) != pid) {
         return false;
     }
-    bool in_mode_change = false;
+    bool in_matching_call = false;
     int pass_on = 0;
     for (;;) {
         if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on) != 0) return false;
@@ -126,31 +146,46 @@ bool ContinueRightAfterTheNextModeChange(pid_t pid) {
         __ptrace_syscall_info info{};
         if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) return false;
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-            in_mode_change = info.entry.nr == SYS_ioctl && info.entry.args[0] == STDIN_FILENO &&
-                             info.entry.args[1] == TCSETS;
-        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && in_mode_change) {
+            in_matching_call = matches(pid, info);
+        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && in_matching_call) {
             kill(pid, SIGCONT);
             return ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
         }
     }
 }
 
+struct EndStep {
+    const char* name;
+    CallTest step;
+};
+
+class ContinueInTheEndTest : public TerminalTest, public testing::WithParamInterface<EndStep> {};
+
 // Another process sends SIGCONT, without a stop, right after the end has
-// put the mode found back and before it has forgotten that mode: the
-// continue must not switch the terminal to the run's mode again.
-TEST_F(SignalPathTest, AContinueRightAfterTheEndPutTheModeBackLeavesItBack) {
+// put the screen's set-up or the mode found back and before it has
+// forgotten them: the continue must not take the terminal up again.
+TEST_P(ContinueInTheEndTest, LeavesTheTerminalAsFound) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
     terminal.Start(InScratch());
     ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.TypeChar('l');
-    ASSERT_TRUE(ContinueRightAfterTheNextModeChange(terminal.Pid()));
+    ASSERT_TRUE(ContinueRightAfter(terminal.Pid(), GetParam().step));
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
     ExpectLeftAsFound(terminal);
+    EXPECT_TRUE(WholeScreenScrolls(terminal)) << "the scrolling region stayed";
+    EXPECT_TRUE(InDefaultColours(terminal, terminal.rows() - 1));
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, ContinueInTheEndTest,
+                         testing::Values(EndStep{"ScreenPutBack", PutsTheRegionBack},
+                                         EndStep{"ModePutBack", SetsTheMode}),
+                         [](const testing::TestParamInfo<EndStep>& step) {
+                             return std::string(step.param.name);
+                         });
 
 // The return prompt pauses 100 ms and then discards what was typed: a
 // signal inside the pause does not shorten it, so a key typed just after

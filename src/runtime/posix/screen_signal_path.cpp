@@ -91,7 +91,7 @@ void screen_give_back() {
 // The cursor stays where whatever ran meanwhile left it, so that the next
 // screen call can learn where that is.
 void screen_take_up() {
-    if (screen.started == 0) return;
+    if (screen.started == 0 || screen.putting_back != 0) return;
     if (screen.set_up != 0) {
         signal_out.signal_safe_capability(signal_strings.save_cursor);
         if (screen.height > fewest_rows) {

@@ -25,6 +25,9 @@ struct Screen {
     volatile sig_atomic_t started;
     volatile sig_atomic_t set_up;  // scrolling region and colours in force
     volatile sig_atomic_t cursor_hidden;
+    // Up once the end begins to put the screen back: a continue then takes
+    // the set-up up no more.
+    volatile sig_atomic_t putting_back;
     uint16_t width;
     volatile sig_atomic_t height;
     const unibi_term* term;  // the terminal type's entry, kept for the run

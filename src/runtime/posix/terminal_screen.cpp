@@ -204,6 +204,7 @@ bool screen_start(ScreenStart* found) {
                                     posix::cursor_show)
             ? 1
             : 0;
+    screen.putting_back = 0;
     posix::publish();
     screen.started = 1;
     posix::follow_size_changes();
@@ -287,6 +288,8 @@ void screen_flush() {
 
 void screen_end(bool touched, uint16_t row, uint16_t column) {
     if (screen.started == 0) return;
+    screen.putting_back = 1;
+    posix::publish();
     const bool changed = touched || screen.set_up != 0 || screen.cursor_hidden != 0;
     if (screen.set_up != 0) posix::write_undo_set_up(out);
     if (changed) {
