@@ -15,7 +15,7 @@
 #include "test_support.h"
 
 struct HoleCase {
-    const char* name;  // a directory name, and the case's name
+    std::string name;  // a directory name, and the case's name
     unsigned paragraphs;
 };
 
@@ -23,20 +23,48 @@ inline void PrintTo(const HoleCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// From the whole 64 KiB segment down to below what VERSW needs. The holes
-// from 874 to 880 paragraphs leave VERSW a block (the hole less the copy of
-// the environment) a paragraph or a few above the one it keeps: the header
-// of the memory it gives back lies there, right below the stack's top.
-inline const std::vector<HoleCase> kHoleCases = {
-    {"H4096", 4096}, {"H2048", 2048}, {"H1024", 1024}, {"H900", 900}, {"H880", 880}, {"H879", 879},
-    {"H878", 878},   {"H877", 877},   {"H876", 876},   {"H875", 875}, {"H874", 874}, {"H820", 820},
-};
-
 inline std::string HoleHex(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%X", value);
     return text;
 }
+
+// The paragraphs VERSW.COM keeps of its block (its segment prefix, image,
+// data and stack), as its link map says; 0 when the map cannot be read.
+inline unsigned KeptParagraphs() {
+    std::FILE* map = std::fopen(VERSW_DOS_MAP, "r");
+    if (map == nullptr) return 0;
+    static const std::regex symbol("^\\s*0x([0-9a-fA-F]+)\\s+__wanted_paragraphs\\s*=");
+    char line[512];
+    unsigned kept = 0;
+    std::smatch m;
+    while (kept == 0 && std::fgets(line, sizeof line, map) != nullptr) {
+        const std::string text(line);
+        if (std::regex_search(text, m, symbol))
+            kept = static_cast<unsigned>(std::stoul(m[1], nullptr, 16));
+    }
+    std::fclose(map);
+    return kept;
+}
+
+// From the whole 64 KiB segment down to below what VERSW needs. The holes
+// from 6 to 12 paragraphs above what VERSW keeps leave it a block (the hole
+// less the copy of the environment) a paragraph or a few above the one it
+// keeps: the header of the memory it gives back lies there, right below the
+// stack's top. They follow the build's own figure, so that they stay at
+// that edge as the program grows.
+inline std::vector<HoleCase> MakeHoleCases() {
+    std::vector<HoleCase> cases = {
+        {"H4096", 4096}, {"H2048", 2048}, {"H1024", 1024}, {"H900", 900}};
+    const unsigned found = KeptParagraphs();
+    const unsigned kept = found != 0 ? found : 0x365;
+    for (unsigned above = 12; above >= 6; --above) {
+        cases.push_back({"H" + std::to_string(kept + above), kept + above});
+    }
+    cases.push_back({"H820", 820});
+    return cases;
+}
+inline const std::vector<HoleCase> kHoleCases = MakeHoleCases();
 
 // Batch lines, run with `drive` ("C:") current: in the case's directory,
 // which holds KEY and MAPHEAD.VRX, VERSW in the hole with both streams
