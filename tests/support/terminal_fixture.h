@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -69,6 +70,21 @@ class TerminalTest : public testing::Test {
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         close(fd);
+    }
+    // Starts versw with a directory in the map header file's place and
+    // types `key`: the open fails, and at the terminal the error report is
+    // followed by the return prompt. Succeeds once that prompt shows.
+    testing::AssertionResult StartUntilReturnPrompt(PtyTerminal& terminal, char key = 'x') const {
+        if (mkdir((directory_ + "/maphead.vrx").c_str(), 0755) != 0) {
+            return testing::AssertionFailure() << "mkdir maphead.vrx";
+        }
+        terminal.Start(InScratch());
+        if (!terminal.WaitForText(kPromptLine3)) return testing::AssertionFailure() << "no prompt";
+        terminal.TypeChar(static_cast<uint32_t>(key));
+        if (!terminal.WaitForText(kHitAnyKey)) {
+            return testing::AssertionFailure() << "no return prompt";
+        }
+        return testing::AssertionSuccess();
     }
     std::string MapHeader() const {
         std::string bytes;

@@ -36,12 +36,8 @@ TEST_F(EndingTest, TheReturnPromptDiscardsKeysTypedBeforeItAndTakesTheNext) {
 }
 
 TEST_F(EndingTest, CtrlCAnswersTheReturnPrompt) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
-    terminal.TypeChar('x');
-    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    ASSERT_TRUE(StartUntilReturnPrompt(terminal));
     terminal.Pump(200);
     terminal.TypeChar('c', VTERM_MOD_CTRL);
     ASSERT_TRUE(terminal.WaitExit());
@@ -52,12 +48,8 @@ TEST_F(EndingTest, CtrlCAnswersTheReturnPrompt) {
 // A click with mouse reporting on: neither its press nor its release
 // answers the prompt, and nothing of them is left for the shell.
 TEST_F(EndingTest, MouseAndFocusReportsDoNotAnswerTheReturnPrompt) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
-    terminal.TypeChar('x');
-    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    ASSERT_TRUE(StartUntilReturnPrompt(terminal));
     terminal.Pump(200);
     terminal.TypeBytes("\x1b[<0;34;12M");
     terminal.Pump(30);

@@ -147,13 +147,9 @@ TEST_F(KeyPauseTest, AnOldStyleClickUnderItsTerminfoPrefixIsNeverKeys) {
 // does not answer it, a 4-byte character (no place in the PC character
 // set, but a key) does, whole.
 TEST_F(KeyPauseTest, AFourByteCharacterAnswersTheReturnPrompt) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
-    terminal.TypeChar('l');
-    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    ASSERT_TRUE(StartUntilReturnPrompt(terminal, 'l'));
     PauseFor(terminal, kPause);
     TypePieces(terminal, {{"\x1b[<0;10;", kPause}, {"5M", kPause}});
     ASSERT_TRUE(terminal.Running());

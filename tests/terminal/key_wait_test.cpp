@@ -43,12 +43,8 @@ TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
 // The return prompt's wait does not follow the screen: a resize during it
 // wakes it once and it sleeps again, without turning into a busy loop.
 TEST_F(KeyWaitTest, AResizeDuringTheReturnPromptsWaitLeavesItAsleep) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
-    terminal.TypeChar('x');
-    ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
+    ASSERT_TRUE(StartUntilReturnPrompt(terminal));
     terminal.Pump(300);
     const ProcessStatus before = ReadProcessStatus(terminal.Pid());
     terminal.Resize(30, 80);
