@@ -34,6 +34,9 @@ int run_redirected(const char* const argv[], const char* dir, int in_fd, int out
 /* A headless DOSBox on `conf`, its streams on /dev/null, in a session of its
  * own with HOME at `home`; the child's pid, or -1. */
 int start_dosbox(const char* conf, const char* home);
+/* Up to `size` - 1 bytes of a small file, read at once into `text` and
+ * ended with NUL; -1 when it cannot be read or is empty. */
+int read_small_file(const char* path, char* text, size_t size);
 
 /* pty_session.c: run a program at a pseudo-terminal that answers the cursor
  * position query, wait for the three prompt lines, leave it waiting for

@@ -94,12 +94,7 @@ struct hole_run {
 static int read_hole(const char* drive, int hole, struct hole_run* run) {
     char path[4400], text[128] = "";
     snprintf(path, sizeof path, "%s/H%X/HOLE.DAT", drive, hole);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (got <= 0) return -1;
-    text[got] = '\0';
+    if (read_small_file(path, text, sizeof text) != 0) return -1;
     return sscanf(text, "code=%x guard=%*x-%*x headers=%*d chain=%*d kept=%x stack=%x", &run->code,
                   &run->kept, &run->stack) == 3
                ? 0

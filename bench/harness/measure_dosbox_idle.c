@@ -24,12 +24,7 @@ static void sleep_ns(int64_t ns) {
 static int64_t process_cpu_ns(int pid) {
     char path[64], text[1024];
     snprintf(path, sizeof path, "/proc/%d/stat", pid);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (got <= 0) return -1;
-    text[got] = '\0';
+    if (read_small_file(path, text, sizeof text) != 0) return -1;
     const char* p = strrchr(text, ')');
     if (!p) return -1;
     unsigned long long utime = 0, stime = 0;

@@ -87,3 +87,13 @@ int start_dosbox(const char* conf, const char* home) {
     execlp("dosbox", "dosbox", "-conf", conf, "-noconsole", (char*)NULL);
     _exit(127);
 }
+
+int read_small_file(const char* path, char* text, size_t size) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t got = read(fd, text, size - 1);
+    close(fd);
+    if (got <= 0) return -1;
+    text[got] = '\0';
+    return 0;
+}
