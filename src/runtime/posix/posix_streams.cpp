@@ -14,14 +14,21 @@ namespace {
 
 enum class Known : uint8_t { not_asked, terminal, other };
 Known stdin_kind = Known::not_asked;
+Known stdout_kind = Known::not_asked;
+
+bool is_terminal(int fd, Known* kind) {
+    if (*kind == Known::not_asked) *kind = isatty(fd) == 1 ? Known::terminal : Known::other;
+    return *kind == Known::terminal;
+}
 
 }  // namespace
 
 bool stdin_is_terminal() {
-    if (stdin_kind == Known::not_asked) {
-        stdin_kind = isatty(STDIN_FILENO) == 1 ? Known::terminal : Known::other;
-    }
-    return stdin_kind == Known::terminal;
+    return is_terminal(STDIN_FILENO, &stdin_kind);
+}
+
+bool stdout_is_terminal() {
+    return is_terminal(STDOUT_FILENO, &stdout_kind);
 }
 
 }  // namespace posix
@@ -37,7 +44,7 @@ bool wait_readable(int fd) {
 }  // namespace
 
 bool stdout_is_console() {
-    return isatty(STDOUT_FILENO) == 1;
+    return posix::stdout_is_terminal();
 }
 bool stdin_is_console() {
     return posix::stdin_is_terminal();

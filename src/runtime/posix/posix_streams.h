@@ -5,9 +5,10 @@
 namespace versw {
 namespace posix {
 
-// Whether standard input is a terminal; asked of the system once, at the
-// first call, and the same for the rest of the run.
+// Whether standard input, or standard output, is a terminal; asked of the
+// system once, at the first call, and the same for the rest of the run.
 bool stdin_is_terminal();
+bool stdout_is_terminal();
 
 }  // namespace posix
 }  // namespace versw
