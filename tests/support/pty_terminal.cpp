@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,7 @@ void DefaultSignals(const Launch& launch) {
                                 ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
     setenv("ASAN_OPTIONS", options.c_str(), 1);
     DefaultSignals(launch);
+    if (launch.traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     execl(VERSW_BINARY, VERSW_BINARY, static_cast<char*>(nullptr));
     _exit(127);
 }

@@ -212,6 +212,9 @@ TEST_P(SignalHandlerTest, HandlersOnlyWhereATerminalIsChanged) {
                               SIGTTOU, SIGCONT, SIGRTMIN}) {
         EXPECT_EQ(HasSignal(status.caught, signal_number), c.handlers) << signal_number;
     }
+    // Signals held back while the terminal is first changed come in once the
+    // handlers are there: in the key wait nothing is blocked.
+    EXPECT_EQ(status.blocked, 0ULL);
 }
 
 const StreamsCase kStreams[] = {

@@ -1,5 +1,5 @@
 // What /proc says of a running versw: its CPU time, how often it went to
-// sleep of its own accord, and which signals it catches or ignores.
+// sleep of its own accord, and which signals it catches, ignores or blocks.
 #pragma once
 
 #include <signal.h>
@@ -15,6 +15,7 @@ struct ProcessStatus {
     long voluntary_switches = -1;    // each sleep that something ended
     unsigned long long caught = 0;   // SigCgt
     unsigned long long ignored = 0;  // SigIgn
+    unsigned long long blocked = 0;  // SigBlk
 };
 
 inline bool HasSignal(unsigned long long mask, int signal_number) {
@@ -47,6 +48,7 @@ inline ProcessStatus ReadProcessStatus(pid_t pid) {
         if (key == "voluntary_ctxt_switches") status.voluntary_switches = std::stol(value);
         if (key == "SigCgt") status.caught = std::stoull(value, nullptr, 16);
         if (key == "SigIgn") status.ignored = std::stoull(value, nullptr, 16);
+        if (key == "SigBlk") status.blocked = std::stoull(value, nullptr, 16);
     }
     return status;
 }

@@ -123,16 +123,12 @@ bool PutsTheRegionBack(pid_t pid, const __ptrace_syscall_info& call) {
     return bytes.find("\x1b[1;25r") != std::string::npos;
 }
 
-// Stops versw at the end of its next call that `matches`, sends it SIGCONT
-// there and lets it go: the continue is taken right after that call,
-// before anything else runs. False when versw ended first.
-bool ContinueRightAfter(pid_t pid, CallTest matches) {
-    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return false;
+// Runs versw, traced and stopped, to the end of its next call that
+// `matches`, sends it `signal_number` there and lets it go: the signal is
+// sent right after that call, before anything else runs. False when versw
+// ended first.
+bool SignalRightAfter(pid_t pid, CallTest matches, int signal_number) {
     int status = 0;
-    if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
-        waitpid(pid, &status, __WALL) != pid) {
-        return false;
-    }
     bool in_matching_call = false;
     int pass_on = 0;
     for (;;) {
@@ -148,10 +144,48 @@ bool ContinueRightAfter(pid_t pid, CallTest matches) {
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
             in_matching_call = matches(pid, info);
         } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && in_matching_call) {
-            kill(pid, SIGCONT);
+            kill(pid, signal_number);
             return ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
         }
     }
+}
+
+bool ContinueRightAfter(pid_t pid, CallTest matches) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return false;
+    int status = 0;
+    if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
+        waitpid(pid, &status, __WALL) != pid) {
+        return false;
+    }
+    return SignalRightAfter(pid, matches, SIGCONT);
+}
+
+// versw, started with `traced`, stopped at its exec: from there on, its
+// system calls stop it.
+bool TraceFromExec(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status) &&
+           WSTOPSIG(status) == SIGTRAP &&
+           ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
+}
+
+// SIGTERM from another process right after key mode went on at start, before
+// the position question and the handlers: it ends versw as SIGTERM does, with
+// the terminal's mode put back.
+TEST_F(SignalPathTest, SigtermRightAfterKeyModeAtStartPutsTheModeBack) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.SetReplies(Replies::hold);
+    Launch launch = InScratch();
+    launch.traced = true;
+    terminal.Start(launch);
+    ASSERT_TRUE(TraceFromExec(terminal.Pid()));
+    ASSERT_TRUE(SignalRightAfter(terminal.Pid(), SetsTheMode, SIGTERM));
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(terminal.Screen().find(kPromptLine1), std::string::npos);
+    EXPECT_EQ(MapHeader(), MapHeaderBefore());
 }
 
 struct EndStep {

@@ -31,6 +31,10 @@ constexpr int ending_signals[] = {
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 volatile sig_atomic_t installed = 0;
+// The mask found before hold_signals, for end_console_on_signals to put
+// back.
+bool holding = false;
+sigset_t before_hold;
 // The terminal was given back for a stop and not yet taken up again.
 volatile sig_atomic_t given_back = 0;
 
@@ -133,6 +137,16 @@ void take_over(int signal_number, const struct sigaction& action) {
 
 }  // namespace
 
+void hold_signals() {
+    if (installed != 0 || holding) return;
+    holding = true;
+    sigset_t held;
+    sigfillset(&held);
+    sigdelset(&held, SIGTTOU);
+    sigdelset(&held, SIGTTIN);
+    sigprocmask(SIG_BLOCK, &held, &before_hold);
+}
+
 void end_console_on_signals() {
     if (installed != 0) return;
     installed = 1;
@@ -140,6 +154,8 @@ void end_console_on_signals() {
     sigset_t before;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
+    if (holding) before = before_hold;
+    holding = false;
     struct sigaction ending {};
     ending.sa_handler = end_then_resend;
     ending.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);

@@ -120,9 +120,6 @@ void give_back_waiting_keys() {
 bool keyboard_open() {
     if (keyboard.open) return true;
     if (!stdin_is_terminal()) return false;
-    // Key mode is a change to the terminal: the handlers that put it back
-    // come first.
-    end_console_on_signals();
     if (!enter_key_mode(STDIN_FILENO, &keyboard.mode)) return false;
     keyboard.open = true;
     keyboard.early_start = 0;

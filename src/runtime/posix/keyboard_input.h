@@ -14,8 +14,9 @@ namespace versw {
 namespace posix {
 
 // Puts standard input, when it is a terminal, in key mode and readies the
-// decoder, with the signal handlers installed first. False when there is
-// no such keyboard.
+// decoder. Key mode is a change to the terminal: the caller has the signal
+// handlers installed, or signals held back until they are. False when
+// there is no such keyboard.
 bool keyboard_open();
 // Puts the terminal's mode back; a second call does nothing.
 void keyboard_close();

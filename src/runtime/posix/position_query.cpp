@@ -78,29 +78,40 @@ bool await_reply(int fd, ReplyScanner* scanner) {
 }
 
 // `before` is asked first, in the same write.
-bool ask(int in_fd, int out_fd, const char* before, size_t before_length, ReplyScanner* scanner,
-         uint16_t* row, uint16_t* column) {
+bool send_questions(int out_fd, const char* before, size_t before_length) {
     char questions[longest_questions];
     if (before_length + sizeof position_query > sizeof questions) return false;
     memcpy(questions, before, before_length);
     memcpy(questions + before_length, position_query, sizeof position_query - 1);
-    if (!write_all(out_fd, questions, before_length + sizeof position_query - 1)) return false;
+    return write_all(out_fd, questions, before_length + sizeof position_query - 1);
+}
+
+bool await_position(int in_fd, ReplyScanner* scanner, uint16_t* row, uint16_t* column) {
     if (!await_reply(in_fd, scanner)) return false;
     *row = scanner->row();
     *column = scanner->column();
     return true;
 }
 
+// The keyboard's questions are out and their answer not yet awaited.
+bool keyboard_question_out = false;
+
 // The Alt modes are asked with the first position query only: asked again
 // after the run switched them, they would read as the user's own.
-bool ask_keyboard(uint16_t* row, uint16_t* column) {
-    if (!keyboard_is_open()) return false;
+bool send_keyboard_questions() {
     static bool modes_asked = false;
     const size_t modes_length = modes_asked ? 0 : alt_prefix_queries_length;
     modes_asked = true;
+    return send_questions(STDOUT_FILENO, alt_prefix_queries, modes_length);
+}
+
+bool ask_keyboard(uint16_t* row, uint16_t* column) {
+    if (!keyboard_is_open()) return false;
+    const bool sent = keyboard_question_out || send_keyboard_questions();
+    keyboard_question_out = false;
+    if (!sent) return false;
     ReplyScanner scanner(keep_as_key, nullptr);
-    const bool answered =
-        ask(keyboard_fd(), STDOUT_FILENO, alt_prefix_queries, modes_length, &scanner, row, column);
+    const bool answered = await_position(keyboard_fd(), &scanner, row, column);
     scanner.release();
     if (!answered) keyboard_expect_position_reply();
     return answered;
@@ -119,7 +130,7 @@ ControllingTerminal controlling{-1, {}};
 bool ask_through(int fd, uint16_t* row, uint16_t* column) {
     TypedAhead typed{};
     ReplyScanner scanner(keep_for_terminal, &typed);
-    const bool answered = ask(fd, fd, "", 0, &scanner, row, column);
+    const bool answered = send_questions(fd, "", 0) && await_position(fd, &scanner, row, column);
     scanner.release();
     give_back_to_terminal(fd, typed.bytes, typed.count);
     return answered;
@@ -143,6 +154,17 @@ void release_controlling_terminal() {
     restore_mode(&controlling.mode);
     close(controlling.fd);
     controlling.fd = -1;
+}
+
+void ask_cursor_position_early() {
+    if (!keyboard_is_open() || keyboard_question_out) return;
+    keyboard_question_out = send_keyboard_questions();
+}
+
+void forget_early_question() {
+    if (!keyboard_question_out) return;
+    keyboard_question_out = false;
+    keyboard_expect_position_reply();
 }
 
 bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* column) {

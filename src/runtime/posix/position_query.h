@@ -14,6 +14,14 @@ namespace posix {
 // False when no answer came in time.
 bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* column);
 
+// Sends the keyboard's questions at once, ahead of what comes before their
+// answer is needed, so that the terminal answers meanwhile; the next query
+// through the keyboard awaits that answer instead of asking again.
+void ask_cursor_position_early();
+// The early questions' answer will not be awaited: when it comes, the
+// keyboard drops it.
+void forget_early_question();
+
 // Puts the controlling terminal, when the answer came through it, back in
 // the mode it had; a second call does nothing.
 void release_controlling_terminal();

@@ -3,8 +3,11 @@
 
 #include "runtime/host.h"
 #include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/end_signals.h"
 #include "runtime/posix/keyboard_input.h"
+#include "runtime/posix/position_query.h"
 #include "runtime/posix/posix_streams.h"
+#include "runtime/posix/terminal_screen.h"
 
 namespace versw {
 namespace host {
@@ -15,10 +18,15 @@ constexpr long prompt_pause_ns = 100L * 1000 * 1000;
 }  // namespace
 
 // The keyboard is standard input when that is a terminal; the host looks
-// for itself.
+// for itself. The screen's question goes out as soon as key mode is on,
+// before the handlers are installed and the terminfo entry is read, so that
+// the terminal answers while that is done: signals are held back until the
+// handlers are in.
 void keyboard_start() {
     if (!posix::stdin_is_terminal()) return;
-    posix::keyboard_open();
+    posix::hold_signals();
+    if (posix::keyboard_open() && posix::screen_may_start()) posix::ask_cursor_position_early();
+    posix::end_console_on_signals();
 }
 
 void keyboard_end() {

@@ -31,25 +31,23 @@ constexpr int light_grey = 7;
 constexpr int black = 0;
 TerminalOutput out(STDOUT_FILENO);
 
-// A terminal that plain lines serve better: none named, or one that cannot
-// place the cursor or keep a scrolling region.
-const unibi_term* addressable_terminal() {
-    const char* name = terminal_type();
-    if (name == nullptr || strcmp(name, "dumb") == 0) return nullptr;
-    const unibi_term* term = terminal_entry();
-    if (term == nullptr || unibi_get_str(term, sequence::move_cursor) == nullptr ||
-        unibi_get_str(term, sequence::text_region) == nullptr) {
-        return nullptr;
-    }
-    return term;
-}
-
 void learn_size(uint16_t* width, uint16_t* height) {
     winsize size{};
     const bool known =
         ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
     *width = known ? size.ws_col : default_width;
     *height = known ? size.ws_row : default_height;
+}
+
+// A terminal that plain lines serve better: none named, or one whose entry
+// cannot place the cursor or keep a scrolling region.
+const unibi_term* addressable_terminal() {
+    const unibi_term* term = terminal_entry();
+    if (term == nullptr || unibi_get_str(term, sequence::move_cursor) == nullptr ||
+        unibi_get_str(term, sequence::text_region) == nullptr) {
+        return nullptr;
+    }
+    return term;
 }
 
 // A text region of one row cannot be a scrolling region (the terminal
@@ -161,6 +159,15 @@ void note_signal_strings(const unibi_term* term) {
 
 }  // namespace
 
+bool screen_may_start() {
+    const char* name = terminal_type();
+    if (!stdout_is_terminal() || name == nullptr || strcmp(name, "dumb") == 0) return false;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    learn_size(&width, &height);
+    return height >= fewest_rows;
+}
+
 Screen screen;
 SignalStrings signal_strings;
 volatile sig_atomic_t screen_moved = 0;
@@ -174,29 +181,26 @@ namespace host {
 using posix::out;
 using posix::screen;
 
+namespace {
+
 // Standard input tells where the position question goes: through it when
-// it is the terminal, else through the controlling terminal.
-bool screen_start(ScreenStart* found) {
+// it is the terminal, else through the controlling terminal. With the
+// keyboard at the terminal the question went out as the keyboard started;
+// what does not need its answer is done before the answer is awaited.
+bool start_screen(ScreenStart* found) {
+    if (!posix::screen_may_start()) return false;
     const unibi_term* term = posix::addressable_terminal();
     if (term == nullptr) return false;
     uint16_t width = 0;
     uint16_t height = 0;
     posix::learn_size(&width, &height);
-    if (height < posix::fewest_rows) return false;
     // The question is the first change to the terminal (key mode on the
     // controlling terminal): the handlers come before it.
     posix::end_console_on_signals();
-    const bool input_redirected = !posix::stdin_is_terminal();
-    uint16_t row = 0;
-    uint16_t column = 0;
-    if (!posix::query_cursor_position(input_redirected, &row, &column)) return false;
     screen.width = width;
     screen.height = height;
     screen.term = term;
     posix::note_signal_strings(term);
-    screen.input_redirected = input_redirected;
-    screen.cursor_row = row;
-    screen.text_end_row = row;
     screen.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
     screen.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
     posix::cursor_show_known =
@@ -204,12 +208,29 @@ bool screen_start(ScreenStart* found) {
                                     posix::cursor_show)
             ? 1
             : 0;
+    // A resize while the answer is on its way is followed once the screen
+    // stands.
+    posix::follow_size_changes();
+    const bool input_redirected = !posix::stdin_is_terminal();
+    uint16_t row = 0;
+    uint16_t column = 0;
+    if (!posix::query_cursor_position(input_redirected, &row, &column)) return false;
+    screen.input_redirected = input_redirected;
+    screen.cursor_row = row;
+    screen.text_end_row = row;
     screen.putting_back = 0;
     posix::publish();
     screen.started = 1;
-    posix::follow_size_changes();
     *found = ScreenStart{width, height, row, column};
     return true;
+}
+
+}  // namespace
+
+bool screen_start(ScreenStart* found) {
+    if (start_screen(found)) return true;
+    posix::forget_early_question();
+    return false;
 }
 
 // Where the cursor now stands tells how far the terminal moved the text: a

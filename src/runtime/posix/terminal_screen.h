@@ -5,6 +5,11 @@
 namespace versw {
 namespace posix {
 
+// Standard output is a terminal with a name, not "dumb", and rows enough
+// for a scrolling region: what decides, before the terminfo entry is read,
+// whether the screen's question goes out.
+bool screen_may_start();
+
 // Around a stop: gives the terminal back as found, with the cursor shown
 // below the last line, and afterwards takes up the run's scrolling region,
 // colours and hidden cursor again. Both run in a signal handler and make

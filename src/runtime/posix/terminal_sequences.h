@@ -13,7 +13,9 @@ namespace posix {
 namespace sequence {
 
 // ---- Questions, asked once at start in one write, the position last: its
-// answer comes after the others, so waiting for it waits for them too.
+// answer comes after the others, so waiting for it waits for them too. They
+// go out right after key mode, before the terminfo entry is read, so that
+// the answer travels while the rest of the start is done.
 
 // DECRQM for xterm's modes 1036 (Meta sends Esc) and 1039 (Alt sends Esc):
 // whether Alt with a key arrives as Esc and the key.
