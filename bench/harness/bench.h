@@ -94,6 +94,7 @@ struct bench_config {
     const char* com;      /* VERSW.COM, may be missing */
     const char* exe;      /* versw.exe, may be missing */
     const char* plain;    /* bench/plain_prompt.c, built; may be missing */
+    const char* asking;   /* bench/asking_prompt.c, built; may be missing */
     const char* root;     /* scratch directory, removed at the end */
     int short_mode;
     int key_fd;  /* a file holding "l" */

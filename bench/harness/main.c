@@ -13,7 +13,7 @@
 
 static const char usage[] =
     "usage: harness --versw PATH --floor PATH --script PATH [--stripped PATH] [--com PATH]\n"
-    "               [--exe PATH] [--plain PATH] [--tmp DIR] [--short]\n";
+    "               [--exe PATH] [--plain PATH] [--asking PATH] [--tmp DIR] [--short]\n";
 
 static int parse_options(int argc, char** argv, struct bench_config* c, const char** tmp) {
     for (int i = 1; i < argc; i++) {
@@ -31,6 +31,7 @@ static int parse_options(int argc, char** argv, struct bench_config* c, const ch
         if (strcmp(option, "--com") == 0) slot = &c->com;
         if (strcmp(option, "--exe") == 0) slot = &c->exe;
         if (strcmp(option, "--plain") == 0) slot = &c->plain;
+        if (strcmp(option, "--asking") == 0) slot = &c->asking;
         if (strcmp(option, "--tmp") == 0) slot = tmp;
         if (!slot || !value) return -1;
         *slot = value;

@@ -1,8 +1,10 @@
 /* versw at a pseudo-terminal that answers the cursor position query at
  * once: quick sessions for the prompt, the key and the peak, each beside a
  * session of the plain program (bench/plain_prompt.c, which asks nothing)
- * for the ratio of start to prompt, and a few sessions left waiting for the
- * key for the CPU and the wake-ups of the wait. */
+ * for the ratio of start to prompt and one of the asking program
+ * (bench/asking_prompt.c, which asks and does nothing else) for what the
+ * round trip alone costs, and a few sessions left waiting for the key for
+ * the CPU and the wake-ups of the wait. */
 #include <stdio.h>
 
 #include "bench.h"
@@ -10,7 +12,7 @@
 static const int64_t settle_ns = 20000000; /* prompt to key in a quick run */
 
 struct figures {
-    struct series prompt, key, rss, wait_cpu, wakeups, plain_ratio;
+    struct series prompt, key, rss, wait_cpu, wakeups, plain_ratio, asking_ratio;
     int failed;
     const char* failure;
 };
@@ -25,24 +27,29 @@ static int session(const struct bench_config* c, int64_t delay, struct pty_resul
     return -1;
 }
 
-/* The plain program's start to its prompt, 0 when it has none or failed. */
-static double plain_prompt_ns(const struct bench_config* c) {
-    struct pty_result plain;
-    if (!c->plain) return 0;
-    run_at_pty(c->plain, c->small_dir, settle_ns, &plain);
-    return plain.failure ? 0 : (double)plain.prompt_ns;
+/* A comparison program's start to its prompt, 0 when it has none or failed. */
+static double other_prompt_ns(const struct bench_config* c, const char* program) {
+    struct pty_result other;
+    if (!program) return 0;
+    run_at_pty(program, c->small_dir, settle_ns, &other);
+    return other.failure ? 0 : (double)other.prompt_ns;
 }
 
 static void quick_round(const struct bench_config* c, int round, struct figures* f) {
     struct pty_result quick;
-    /* Which of the two goes first alternates from round to round. */
-    double plain = round % 2 ? plain_prompt_ns(c) : 0;
+    /* Which goes first alternates from round to round. */
+    double plain = round % 2 ? other_prompt_ns(c, c->plain) : 0;
+    double asking = round % 2 ? other_prompt_ns(c, c->asking) : 0;
     if (session(c, settle_ns, &quick, f) != 0) return;
-    if (round % 2 == 0) plain = plain_prompt_ns(c);
+    if (round % 2 == 0) {
+        plain = other_prompt_ns(c, c->plain);
+        asking = other_prompt_ns(c, c->asking);
+    }
     series_add(&f->prompt, (double)quick.prompt_ns);
     series_add(&f->key, (double)quick.key_ns);
     series_add(&f->rss, (double)quick.run.maxrss_kib);
     if (plain > 0) series_add(&f->plain_ratio, (double)quick.prompt_ns / plain);
+    if (plain > 0 && asking > 0) series_add(&f->asking_ratio, asking / plain);
 }
 
 static void waiting_round(const struct bench_config* c, int64_t wait_ns, struct figures* f) {
@@ -69,6 +76,9 @@ static void print_figures(const struct figures* f, int64_t wait_ns) {
     table_row("  the same over the plain program's (asks nothing)",
               no_ratio ? "-" : fmt_ratio(series_median(&f->plain_ratio)), "<= 1.2",
               no_ratio ? MARK_NA : judge_at_most(series_median(&f->plain_ratio), 1.2));
+    int no_asking = f->asking_ratio.count == 0;
+    table_row("  the asking program's over the plain program's",
+              no_asking ? "-" : fmt_ratio(series_median(&f->asking_ratio)), "", MARK_NONE);
     table_row("key \"l\" typed to the result line", none ? "-" : fmt_ms(key), "< 2 ms",
               none ? MARK_NA : judge_below(key, 2e6));
     snprintf(label, sizeof label, "CPU during a %.1f s key wait", seconds);
@@ -91,7 +101,7 @@ static void print_figures(const struct figures* f, int64_t wait_ns) {
 
 void measure_terminal(const struct bench_config* c) {
     static struct figures f;
-    int rounds = c->short_mode ? 3 : 21;
+    int rounds = c->short_mode ? 3 : 41;
     int waited_rounds = c->short_mode ? 1 : 5;
     int64_t wait_ns = c->short_mode ? 500000000 : 3000000000LL;
     char title[160];
