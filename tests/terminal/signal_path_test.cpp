@@ -1,6 +1,7 @@
 // Signals that come at awkward moments: an end while a position question
-// waits for its answer, a stop that the kernel discards, a signal inside the
-// return prompt's pause. Each leaves the terminal exactly as it was found.
+// waits for its answer, an end right after key mode went on at start, a
+// stop that the kernel discards, a signal inside the return prompt's pause.
+// Each leaves the terminal exactly as it was found.
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
