@@ -84,16 +84,34 @@ TEST_F(KeyboardTest, KeysWithoutACodeAndTerminalReportsDoNotEndTheWait) {
     ExpectLeftAsFound(terminal);
 }
 
-TEST_F(KeyboardTest, AKeyTypedBeforeTheStartIsTheFirstKey) {
+class TypedAheadTest : public TerminalTest, public testing::WithParamInterface<const char*> {};
+
+// Under a TERM whose entry can place the cursor, under one whose entry
+// cannot (vt52 has no scrolling region) and under one without an entry: the
+// key ends the run at once, and the answer to the questions asked at start
+// is not left behind for the shell.
+TEST_P(TypedAheadTest, AKeyTypedBeforeTheStartIsTheFirstKey) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
     Launch launch = InScratch();
+    launch.term = GetParam();
     launch.typed_ahead = "l";
     terminal.Start(launch);
     ASSERT_TRUE(terminal.WaitExit());
+    terminal.Pump(100);
     EXPECT_NE(terminal.Screen().find(kLow), std::string::npos);
     ExpectLeftAsFound(terminal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TypedAheadTest,
+                         testing::Values("xterm", "vt52", "no-such-terminal"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
 
 bool TerminalTakesKeysBack() {
     FILE* setting = fopen("/proc/sys/dev/tty/legacy_tiocsti", "r");

@@ -161,10 +161,11 @@ void ask_cursor_position_early() {
     keyboard_question_out = send_keyboard_questions();
 }
 
-void forget_early_question() {
+void drop_early_answer() {
     if (!keyboard_question_out) return;
-    keyboard_question_out = false;
-    keyboard_expect_position_reply();
+    uint16_t row = 0;
+    uint16_t column = 0;
+    ask_keyboard(&row, &column);
 }
 
 bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* column) {

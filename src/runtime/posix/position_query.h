@@ -18,9 +18,11 @@ bool query_cursor_position(bool input_redirected, uint16_t* row, uint16_t* colum
 // answer is needed, so that the terminal answers meanwhile; the next query
 // through the keyboard awaits that answer instead of asking again.
 void ask_cursor_position_early();
-// The early questions' answer will not be awaited: when it comes, the
-// keyboard drops it.
-void forget_early_question();
+// The screen does not start after all: the early questions' answer is
+// still awaited, as any answer is, and dropped, so that a run that ends at
+// once leaves none of it for the shell. Keys typed before it stay keys; an
+// answer later than the wait is dropped by the keyboard when it comes.
+void drop_early_answer();
 
 // Puts the controlling terminal, when the answer came through it, back in
 // the mode it had; a second call does nothing.

@@ -229,7 +229,7 @@ bool start_screen(ScreenStart* found) {
 
 bool screen_start(ScreenStart* found) {
     if (start_screen(found)) return true;
-    posix::forget_early_question();
+    posix::drop_early_answer();
     return false;
 }
 
