@@ -8,7 +8,6 @@
 
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/eintr_retry.h"
-#include "runtime/posix/end_signals.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/posix_streams.h"
 #include "runtime/posix/terminal_entry.h"

@@ -25,7 +25,11 @@ constexpr long prompt_pause_ns = 100L * 1000 * 1000;
 void keyboard_start() {
     if (!posix::stdin_is_terminal()) return;
     posix::hold_signals();
-    if (posix::keyboard_open() && posix::screen_may_start()) posix::ask_cursor_position_early();
+    uint16_t width = 0;
+    uint16_t height = 0;
+    if (posix::keyboard_open() && posix::screen_may_start(&width, &height)) {
+        posix::ask_cursor_position_early();
+    }
     posix::end_console_on_signals();
 }
 

@@ -159,13 +159,11 @@ void note_signal_strings(const unibi_term* term) {
 
 }  // namespace
 
-bool screen_may_start() {
+bool screen_may_start(uint16_t* width, uint16_t* height) {
     const char* name = terminal_type();
     if (!stdout_is_terminal() || name == nullptr || strcmp(name, "dumb") == 0) return false;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    learn_size(&width, &height);
-    return height >= fewest_rows;
+    learn_size(width, height);
+    return *height >= fewest_rows;
 }
 
 Screen screen;
@@ -188,12 +186,11 @@ namespace {
 // keyboard at the terminal the question went out as the keyboard started;
 // what does not need its answer is done before the answer is awaited.
 bool start_screen(ScreenStart* found) {
-    if (!posix::screen_may_start()) return false;
-    const unibi_term* term = posix::addressable_terminal();
-    if (term == nullptr) return false;
     uint16_t width = 0;
     uint16_t height = 0;
-    posix::learn_size(&width, &height);
+    if (!posix::screen_may_start(&width, &height)) return false;
+    const unibi_term* term = posix::addressable_terminal();
+    if (term == nullptr) return false;
     // The question is the first change to the terminal (key mode on the
     // controlling terminal): the handlers come before it.
     posix::end_console_on_signals();
