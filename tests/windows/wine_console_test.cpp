@@ -302,6 +302,29 @@ testing::AssertionResult OlderLinesFrom(const BufferReport& report, int first, i
     return testing::AssertionSuccess();
 }
 
+// versw.exe run in a 10-row console that the helper set up as `setup`
+// names, with "l" typed ahead: the run chose the low memory version.
+class WineConsoleThroughHelper : public WineConsole {
+  protected:
+    testing::AssertionResult RunThroughHelper(const char* setup, BufferReport* report) {
+        PutFile();
+        PtyTerminal terminal(10, 80);
+        LayOut(terminal);
+        const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE, setup);
+        terminal.Start(InScratch());
+        if (!terminal.WaitExit(kWineTimeoutMs)) return testing::AssertionFailure() << "no end";
+        if (terminal.ExitCode() != 0) {
+            return testing::AssertionFailure() << "exit status " << terminal.ExitCode();
+        }
+        std::string after = kFile;
+        after.replace(2, 4, kFile.substr(70, 4));
+        if (FileBytes() != after) {
+            return testing::AssertionFailure() << "maphead.vrx is " << Hex(FileBytes());
+        }
+        return ReadReport(directory_, report);
+    }
+};
+
 // From `row` on: the three prompt lines, the result line and the blank row
 // under them, in the normal colours, then the untouched bottom row.
 void ExpectRunThenBottomRow(const BufferReport& report, size_t row) {
@@ -315,35 +338,25 @@ void ExpectRunThenBottomRow(const BufferReport& report, size_t row) {
     EXPECT_EQ(report.attributes[row], "1E*80") << "row " << row;
 }
 
-TEST_F(WineConsole, AWindowScrolledBackIsBroughtToTheCursorAndTheRowsLookedAtStay) {
-    PutFile();
-    // The helper makes the buffer 30 rows, rows 0 to 19 older output, the
-    // cursor on row 20 and the window rows 0 to 9, and types "l" ahead.
-    PtyTerminal terminal(10, 80);
-    LayOut(terminal);
-    const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
-    EXPECT_EQ(terminal.ExitCode(), 0);
+// The helper makes the buffer 30 rows, rows 0 to 19 older output, the
+// cursor on row 20 and the window rows 0 to 9.
+TEST_F(WineConsoleThroughHelper, AWindowScrolledBackIsBroughtToTheCursorAndTheRowsLookedAtStay) {
     BufferReport report;
-    ASSERT_TRUE(ReadReport(directory_, &report));
+    ASSERT_TRUE(RunThroughHelper(nullptr, &report));
     ASSERT_EQ(report.rows.size(), 30u);
     // The window went down to the cursor, which stood on its bottom row
     // (rows 11 to 20); from there each line break moved the window down a
     // row, and nothing above the cursor was touched.
     EXPECT_EQ(report.window, "window 16 25");
-    for (int row = 0; row <= 19; ++row)
+    for (int row = 0; row <= 19; ++row) {
         EXPECT_EQ(report.rows[static_cast<size_t>(row)], Older(row));
+    }
     EXPECT_EQ(report.rows[20], kPromptLine1);
     EXPECT_EQ(report.rows[21], kPromptLine2);
     EXPECT_EQ(report.rows[22], kPromptLine3);
     EXPECT_EQ(report.rows[23], kLow);
     EXPECT_EQ(report.rows[24], "");
     EXPECT_EQ(report.cursor, "cursor 24 0");
-    std::string after = kFile;
-    after.replace(2, 4, kFile.substr(70, 4));
-    EXPECT_EQ(Hex(FileBytes()), Hex(after));
 }
 
 // versw started on the window's bottom row, the cursor visible with size
@@ -377,20 +390,13 @@ const HistoryCase kHistoryCases[] = {
     {"RowsBelowTheWindow", "room-below", 0, 18, 0, "window 15 24", "cursor 23 0"},
 };
 
-class WineConsoleHistory : public WineConsole, public testing::WithParamInterface<HistoryCase> {};
+class WineConsoleHistory : public WineConsoleThroughHelper,
+                           public testing::WithParamInterface<HistoryCase> {};
 
 TEST_P(WineConsoleHistory, EveryEarlierLineStaysInTheBuffer) {
     const HistoryCase& history = GetParam();
-    PutFile();
-    PtyTerminal terminal(10, 80);
-    LayOut(terminal);
-    const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE, history.setup);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
-    EXPECT_EQ(terminal.ExitCode(), 0);
     BufferReport report;
-    ASSERT_TRUE(ReadReport(directory_, &report));
+    ASSERT_TRUE(RunThroughHelper(history.setup, &report));
     ASSERT_EQ(report.rows.size(), 30u);
     EXPECT_TRUE(OlderLinesFrom(report, history.first_kept, history.last_kept, history.first_older));
     ExpectRunThenBottomRow(report, static_cast<size_t>(history.last_kept + 1));
@@ -409,19 +415,20 @@ INSTANTIATE_TEST_SUITE_P(History, WineConsoleHistory, testing::ValuesIn(kHistory
 
 // A cursor hidden when versw starts is visible when it ends, with the
 // console's own cursor size.
-TEST_F(WineConsole, ACursorHiddenAtTheStartIsVisibleAtTheEnd) {
-    PutFile();
-    PtyTerminal terminal(10, 80);
-    LayOut(terminal);
-    const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE, "hidden-cursor");
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
-    EXPECT_EQ(terminal.ExitCode(), 0);
+TEST_F(WineConsoleThroughHelper, ACursorHiddenAtTheStartIsVisibleAtTheEnd) {
     BufferReport report;
-    ASSERT_TRUE(ReadReport(directory_, &report));
+    ASSERT_TRUE(RunThroughHelper("hidden-cursor", &report));
     EXPECT_EQ(report.rows[3], kLow);
     EXPECT_EQ(report.shape, "shape 25 visible");
+}
+
+// Wine's console window puts the character of a key pressed with Alt on
+// Alt's release when Alt is let go first: Alt+Enter so typed is discarded,
+// and the "l" typed after it decides.
+TEST_F(WineConsoleThroughHelper, AltEnterWithAltLetGoFirstIsDiscarded) {
+    BufferReport report;
+    ASSERT_TRUE(RunThroughHelper("alt-enter-typed", &report));
+    EXPECT_EQ(report.rows[3], kLow);
 }
 
 // Presses Ctrl+Break through the helper and waits until it has.

@@ -1,6 +1,6 @@
 // A test helper for Wine: leaves the console as a player leaves it, then
 // runs a program in it. The setup is named by the environment variable
-// VERSW_CONSOLE_SETUP; each types an "l" ahead, and all but the last make
+// VERSW_CONSOLE_SETUP; each types an "l" ahead, and the first three make
 // the screen buffer three windows tall with numbered lines of older output:
 // - unset, or "scrolled-back": the first two windows' worth of rows hold
 //   "older N", the cursor stands on the row below them, and the window is
@@ -12,7 +12,10 @@
 // - "room-below": the same in the first two windows' worth of rows, the
 //   window over the second, and blank rows below it;
 // - "hidden-cursor": the buffer as the console made it, the cursor hidden
-//   with size 60.
+//   with size 60;
+// - "alt-enter-typed": the buffer as the console made it, and Alt+Enter
+//   typed ahead before the "l" as Wine's console window gives it when Alt
+//   is let go first: Alt's release carries the character of Enter.
 // The program named on the command line (a Windows path, or a Unix path
 // from / taken as drive Z:) then runs in this console; when it has ended,
 // screen.txt in the current directory gets every row of the buffer as
@@ -66,7 +69,14 @@ void put_hex(Report* report, unsigned value) {
     put_char(report, digits[value & 0xF]);
 }
 
-enum class Setup : BYTE { scrolled_back, filled, room_below, hidden_cursor, unknown };
+enum class Setup : BYTE {
+    scrolled_back,
+    filled,
+    room_below,
+    hidden_cursor,
+    alt_enter_typed,
+    unknown
+};
 
 bool same(const wchar_t* a, const wchar_t* b) {
     while (*a != L'\0' && *a == *b) {
@@ -85,6 +95,7 @@ Setup setup_asked() {
     if (same(name, L"filled")) return Setup::filled;
     if (same(name, L"room-below")) return Setup::room_below;
     if (same(name, L"hidden-cursor")) return Setup::hidden_cursor;
+    if (same(name, L"alt-enter-typed")) return Setup::alt_enter_typed;
     return Setup::unknown;
 }
 
@@ -106,18 +117,44 @@ void colour_row(HANDLE output, SHORT row, SHORT width, WORD attribute) {
     FillConsoleOutputAttribute(output, attribute, static_cast<DWORD>(width), COORD{0, row}, &done);
 }
 
-void type_l(HANDLE input) {
-    INPUT_RECORD records[2]{};
-    for (INPUT_RECORD& record : records) {
-        record.EventType = KEY_EVENT;
-        record.Event.KeyEvent.wRepeatCount = 1;
-        record.Event.KeyEvent.wVirtualKeyCode = 'L';
-        record.Event.KeyEvent.wVirtualScanCode = 0x26;
-        record.Event.KeyEvent.uChar.UnicodeChar = L'l';
+struct TypedEvent {
+    bool down;
+    WORD virtual_key;
+    WORD scan_code;
+    WCHAR character;
+    DWORD control_state;
+};
+
+bool type(HANDLE input, const TypedEvent* events, DWORD count) {
+    INPUT_RECORD records[4]{};
+    if (count > 4) return false;
+    for (DWORD i = 0; i < count; ++i) {
+        records[i].EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+        key.bKeyDown = events[i].down ? TRUE : FALSE;
+        key.wRepeatCount = 1;
+        key.wVirtualKeyCode = events[i].virtual_key;
+        key.wVirtualScanCode = events[i].scan_code;
+        key.uChar.UnicodeChar = events[i].character;
+        key.dwControlKeyState = events[i].control_state;
     }
-    records[0].Event.KeyEvent.bKeyDown = TRUE;
     DWORD written = 0;
-    WriteConsoleInputW(input, records, 2, &written);
+    return WriteConsoleInputW(input, records, count, &written) != 0 && written == count;
+}
+
+bool type_l(HANDLE input) {
+    constexpr TypedEvent l[] = {{true, 'L', 0x26, L'l', 0}, {false, 'L', 0x26, L'l', 0}};
+    return type(input, l, 2);
+}
+
+bool type_alt_enter_alt_first(HANDLE input) {
+    constexpr TypedEvent alt_enter[] = {
+        {true, VK_MENU, 0x38, 0, LEFT_ALT_PRESSED},
+        {true, VK_RETURN, 0x1C, L'\r', LEFT_ALT_PRESSED},
+        {false, VK_MENU, 0x38, L'\r', 0},
+        {false, VK_RETURN, 0x1C, L'\r', 0},
+    };
+    return type(input, alt_enter, 4);
 }
 
 bool show_rows(HANDLE output, SHORT width, SHORT top, SHORT bottom) {
@@ -178,6 +215,8 @@ bool set_up(HANDLE output, Setup setup) {
             const CONSOLE_CURSOR_INFO hidden{60, FALSE};
             return SetConsoleCursorInfo(output, &hidden) != 0;
         }
+        case Setup::alt_enter_typed:
+            return type_alt_enter_alt_first(GetStdHandle(STD_INPUT_HANDLE));
         case Setup::unknown:
             break;
     }
@@ -246,7 +285,7 @@ void write_report(HANDLE output) {
 extern "C" [[noreturn]] void scrolled_back_entry() {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (!set_up(output, setup_asked())) ExitProcess(helper_failed);
-    type_l(GetStdHandle(STD_INPUT_HANDLE));
+    if (!type_l(GetStdHandle(STD_INPUT_HANDLE))) ExitProcess(helper_failed);
     PROCESS_INFORMATION program{};
     if (!start_program(&program)) ExitProcess(helper_failed + 1);
     const UINT status = finish_program(program);
