@@ -36,11 +36,17 @@ std::string Extended(uint8_t code) {
     return std::string(1, '\0') + static_cast<char>(code);
 }
 
-// nullopt: the event is no key press and poll key passes over it.
-std::optional<std::string> KeyOf(const KeyEvent& event) {
-    versw::KeyString key = versw::empty_key();
-    if (!versw::windows::key_string_of_event(event, &key)) return std::nullopt;
+std::string Bytes(const versw::KeyString& key) {
     return std::string(reinterpret_cast<const char*>(key.bytes), key.length);
+}
+
+// nullopt: the event is no key press and poll key passes over it. Each
+// event is the first of its keyboard's.
+std::optional<std::string> KeyOf(const KeyEvent& event) {
+    versw::windows::KeyEventState state{};
+    versw::KeyString key = versw::empty_key();
+    if (!versw::windows::key_string_of_event(event, &state, &key)) return std::nullopt;
+    return Bytes(key);
 }
 
 struct EventCase {
@@ -130,7 +136,6 @@ const EventCase kCases[] = {
     {"Pause", Down(0x13, 0x45, 0), std::nullopt},
     {"AltKeypadDigit", Down(0x62, 0x50, 0, kLeftAlt | kNumLock), std::nullopt},
     {"AltKeypadDigitNumLockOff", Down(0x22, 0x51, 0, kLeftAlt), std::nullopt},
-    {"AltReleasedAfterKeypad253", Up(Down(0x12, 0x38, 0xB2)), "\xFD"},
     {"AltReleasedPlain", Up(Down(0x12, 0x38, 0)), std::nullopt},
     // The key's place, as the BIOS tells it by the scan code: Alt with the
     // key left of S is Alt+A on a US keyboard, whatever its label.
@@ -184,16 +189,103 @@ INSTANTIATE_TEST_SUITE_P(Windows, CtrlBreak, testing::ValuesIn(kBreakCases),
                              return std::string(param_info.param.name);
                          });
 
-// The events of one typing, as the console delivers them, become the fake
-// keyboard's queue the way the host's poll takes them.
-std::deque<versw::KeyString> QueueOf(const std::vector<KeyEvent>& events) {
-    std::deque<versw::KeyString> keys;
+// The key strings of the events of one typing, one keyboard's, in order.
+std::vector<versw::KeyString> KeysOf(const std::vector<KeyEvent>& events) {
+    versw::windows::KeyEventState state{};
+    std::vector<versw::KeyString> keys;
     for (const KeyEvent& event : events) {
         versw::KeyString key = versw::empty_key();
-        if (versw::windows::key_string_of_event(event, &key)) keys.push_back(key);
+        if (versw::windows::key_string_of_event(event, &state, &key)) keys.push_back(key);
     }
     return keys;
 }
+
+// The events of one typing, as the console delivers them, become the fake
+// keyboard's queue the way the host's poll takes them.
+std::deque<versw::KeyString> QueueOf(const std::vector<KeyEvent>& events) {
+    const std::vector<versw::KeyString> keys = KeysOf(events);
+    return std::deque<versw::KeyString>(keys.begin(), keys.end());
+}
+
+const KeyEvent kAltDown = Down(0x12, 0x38, 0, kLeftAlt);
+// Alt let go, with the character the console puts on it.
+KeyEvent AltUp(uint16_t character) {
+    return Up(Down(0x12, 0x38, character));
+}
+// A keypad digit typed with Alt held (Num Lock on), pressed and let go.
+std::vector<KeyEvent> AltKeypad(const char* digits) {
+    constexpr uint16_t kScans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    std::vector<KeyEvent> events;
+    for (const char* digit = digits; *digit != '\0'; ++digit) {
+        const int value = *digit - '0';
+        const KeyEvent down =
+            Down(static_cast<uint16_t>(0x60 + value), kScans[value], 0, kLeftAlt | kNumLock);
+        events.push_back(down);
+        events.push_back(Up(down));
+    }
+    return events;
+}
+std::vector<KeyEvent> Join(std::initializer_list<std::vector<KeyEvent>> parts) {
+    std::vector<KeyEvent> events;
+    for (const std::vector<KeyEvent>& part : parts)
+        events.insert(events.end(), part.begin(), part.end());
+    return events;
+}
+
+// Alt and another key, as a console may deliver them: Alt goes down, the
+// key goes down with Alt held, Alt is let go first and its release carries
+// the key's character (Wine's console window does so), then the key is let
+// go. The release of Alt gives a character only after keypad digits.
+struct SequenceCase {
+    const char* name;
+    std::vector<KeyEvent> events;
+    std::vector<std::string> keys;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<KeyEvent> AltFirstReleased(KeyEvent key) {
+    return {kAltDown, key, AltUp(key.character), Up(key)};
+}
+
+const KeyEvent kAltEnter = Down(0x0D, 0x1C, '\r', kLeftAlt);
+
+const SequenceCase kSequences[] = {
+    {"AltEnter", AltFirstReleased(kAltEnter), {""}},
+    {"AltBackspace", AltFirstReleased(Down(0x08, 0x0E, 0x08, kLeftAlt)), {""}},
+    {"AltEscape", AltFirstReleased(Down(0x1B, 0x01, 0x1B, kLeftAlt)), {""}},
+    {"AltTab", AltFirstReleased(Down(0x09, 0x0F, '\t', kLeftAlt)), {""}},
+    {"AltL", AltFirstReleased(Down('L', 0x26, 'l', kLeftAlt)), {Extended(0x26)}},
+    {"AltEnterKeyReleasedFirst", {kAltDown, kAltEnter, Up(kAltEnter), AltUp(0)}, {""}},
+    {"AltKeypad253", Join({{kAltDown}, AltKeypad("253"), {AltUp(0xB2)}}), {"\xFD"}},
+    {"AltKeypad108", Join({{kAltDown}, AltKeypad("108"), {AltUp('l')}}), {"l"}},
+    // Another key after the digits ends the keypad code.
+    {"AltKeypadDigitThenAltEnter",
+     Join({{kAltDown}, AltKeypad("6"), {kAltEnter, AltUp('\r'), Up(kAltEnter)}}),
+     {""}},
+    // The digits count for one release of Alt only.
+    {"AltKeypad65CountsForOneRelease",
+     Join({{kAltDown}, AltKeypad("65"), {AltUp('A'), kAltDown, AltUp('A')}}),
+     {"A"}},
+    {"AltKeypadMinusIsNoDigit",
+     {kAltDown, Down(0x6D, 0x4A, 0, kLeftAlt | kNumLock), AltUp('-')},
+     {}},
+};
+
+class KeyEventSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(KeyEventSequence, GivesTheBiosKeyStrings) {
+    std::vector<std::string> keys;
+    for (const versw::KeyString& key : KeysOf(GetParam().events)) keys.push_back(Bytes(key));
+    EXPECT_EQ(keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeyEventSequence, testing::ValuesIn(kSequences),
+                         [](const testing::TestParamInfo<SequenceCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 struct TypingCase {
     const char* name;
@@ -205,7 +297,6 @@ void PrintTo(const TypingCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const KeyEvent kAltDown = Down(0x12, 0x38, 0, kLeftAlt);
 const KeyEvent kAltL = Down('L', 0x26, 'l', kLeftAlt);
 const KeyEvent kLowerL = Down('L', 0x26, 'l');
 const KeyEvent kShiftDown = Down(0x10, 0x2A, 0, kShift);
@@ -222,6 +313,9 @@ const TypingCase kTypings[] = {
     {"KeyPassedOverThenL", {kEuro, Up(kEuro), kLowerL}, true},
     {"CtrlBreakThenL", {Down(0x03, 0x46, 0x03, kLeftCtrl | kEnhanced), kLowerL}, true},
     {"EscapeWithoutCharacter", {Down(0x1B, 0x01, 0), kLowerL}, false},
+    // Alt+Enter is discarded and the wait goes on, Alt let go first or not.
+    {"AltEnterAltReleasedFirstThenL", Join({AltFirstReleased(kAltEnter), {kLowerL}}), true},
+    {"AltKeypad108", Join({{kAltDown}, AltKeypad("108"), {AltUp('l')}}), true},
 };
 
 class Typing : public testing::TestWithParam<TypingCase> {};

@@ -233,16 +233,24 @@ TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
 }
 
 // versw.exe run by a test helper in the helper's console: the helper is
-// what Wine starts, and it starts versw.exe.
+// what Wine starts, and it starts versw.exe. VERSW_CONSOLE_SETUP names how
+// it leaves the console first (tests/windows/helper/scrolled_back.cpp).
 class ThroughHelper {
   public:
-    explicit ThroughHelper(const char* exe) { setenv(kLauncherVariable, exe, 1); }
-    ~ThroughHelper() { unsetenv(kLauncherVariable); }
+    explicit ThroughHelper(const char* exe, const char* setup = nullptr) {
+        setenv(kLauncherVariable, exe, 1);
+        if (setup != nullptr) setenv(kSetupVariable, setup, 1);
+    }
+    ~ThroughHelper() {
+        unsetenv(kLauncherVariable);
+        unsetenv(kSetupVariable);
+    }
     ThroughHelper(const ThroughHelper&) = delete;
     ThroughHelper& operator=(const ThroughHelper&) = delete;
 
   private:
     static constexpr const char* kLauncherVariable = "VERSW_WINE_LAUNCHER";
+    static constexpr const char* kSetupVariable = "VERSW_CONSOLE_SETUP";
 };
 
 std::vector<std::string> LinesOf(const std::string& path) {
@@ -252,37 +260,175 @@ std::vector<std::string> LinesOf(const std::string& path) {
     return lines;
 }
 
-TEST_F(WineConsole, AWindowScrolledBackIsBroughtToTheCursorAndTheRowsLookedAtStay) {
-    PutFile();
-    // The helper makes the buffer 30 rows, rows 0 to 19 older output, the
-    // cursor on row 20 and the window rows 0 to 9, and types "l" ahead.
-    PtyTerminal terminal(10, 80);
-    LayOut(terminal);
-    const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE);
-    terminal.Start(InScratch());
+// The console buffer as the helper read it back after versw.exe ended.
+struct BufferReport {
+    std::vector<std::string> rows;
+    std::vector<std::string> attributes;  // each row's, as runs: "0A*80"
+    std::string window;                   // "window TOP BOTTOM"
+    std::string cursor;                   // "cursor ROW COLUMN"
+    std::string shape;                    // "shape SIZE visible|hidden"
+};
 
-    ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
-    EXPECT_EQ(terminal.ExitCode(), 0);
-    const std::vector<std::string> rows = LinesOf(directory_ + "/screen.txt");
-    ASSERT_EQ(rows.size(), 32u) << "30 rows, the window and the cursor";
-    // The window went down to the cursor, which stands on its bottom row:
-    // nothing above it is touched.
-    EXPECT_EQ(rows[30], "window 11 20");
-    for (int row = 0; row <= 10; ++row) {
-        EXPECT_EQ(rows[static_cast<size_t>(row)], "older " + std::to_string(row));
+testing::AssertionResult ReadReport(const std::string& directory, BufferReport* report) {
+    const std::vector<std::string> lines = LinesOf(directory + "/screen.txt");
+    if (lines.size() < 5 || (lines.size() - 3) % 2 != 0) {
+        return testing::AssertionFailure() << "screen.txt has " << lines.size() << " lines";
     }
-    // On that screen, a start on the bottom row, as anywhere else.
-    EXPECT_EQ(rows[11], "older 16");
-    EXPECT_EQ(rows[14], "older 19");
-    EXPECT_EQ(rows[15], kPromptLine1);
-    EXPECT_EQ(rows[16], kPromptLine2);
-    EXPECT_EQ(rows[17], kPromptLine3);
-    EXPECT_EQ(rows[18], kLow);
-    EXPECT_EQ(rows[19], "");
-    EXPECT_EQ(rows[31], "cursor 19 0");
-    std::string after = kFile;
-    after.replace(2, 4, kFile.substr(70, 4));
-    EXPECT_EQ(Hex(FileBytes()), Hex(after));
+    const size_t rows = (lines.size() - 3) / 2;
+    report->rows.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(rows));
+    report->window = lines[rows];
+    report->cursor = lines[rows + 1];
+    report->shape = lines[rows + 2];
+    report->attributes.assign(lines.begin() + static_cast<std::ptrdiff_t>(rows + 3), lines.end());
+    return testing::AssertionSuccess();
+}
+
+std::string Older(int row) {
+    return "older " + std::to_string(row);
+}
+
+// Rows [first, last] of the report hold the older lines from `number` on,
+// each in light green over the whole row, as the helper wrote them.
+testing::AssertionResult OlderLinesFrom(const BufferReport& report, int first, int last,
+                                        int number) {
+    for (int row = first; row <= last; ++row, ++number) {
+        const size_t at = static_cast<size_t>(row);
+        if (report.rows[at] != Older(number) || report.attributes[at] != "0A*80") {
+            return testing::AssertionFailure()
+                   << "row " << row << ": \"" << report.rows[at] << "\" in "
+                   << report.attributes[at] << ", not " << Older(number);
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// versw.exe run in a 10-row console that the helper set up as `setup`
+// names, with "l" typed ahead: the run chose the low memory version.
+class WineConsoleThroughHelper : public WineConsole {
+  protected:
+    testing::AssertionResult RunThroughHelper(const char* setup, BufferReport* report) {
+        PutFile();
+        PtyTerminal terminal(10, 80);
+        LayOut(terminal);
+        const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE, setup);
+        terminal.Start(InScratch());
+        if (!terminal.WaitExit(kWineTimeoutMs)) return testing::AssertionFailure() << "no end";
+        if (terminal.ExitCode() != 0) {
+            return testing::AssertionFailure() << "exit status " << terminal.ExitCode();
+        }
+        std::string after = kFile;
+        after.replace(2, 4, kFile.substr(70, 4));
+        if (FileBytes() != after) {
+            return testing::AssertionFailure() << "maphead.vrx is " << Hex(FileBytes());
+        }
+        return ReadReport(directory_, report);
+    }
+};
+
+// From `row` on: the three prompt lines, the result line and the blank row
+// under them, in the normal colours, then the untouched bottom row.
+void ExpectRunThenBottomRow(const BufferReport& report, size_t row) {
+    const std::string lines[] = {kPromptLine1, kPromptLine2, kPromptLine3, kLow, ""};
+    for (const std::string& line : lines) {
+        EXPECT_EQ(report.rows[row], line) << "row " << row;
+        EXPECT_EQ(report.attributes[row], "07*80") << "row " << row;
+        ++row;
+    }
+    EXPECT_EQ(report.rows[row], std::string(20, ' ') + "bottom row") << "row " << row;
+    EXPECT_EQ(report.attributes[row], "1E*80") << "row " << row;
+}
+
+// The helper makes the buffer 30 rows, rows 0 to 19 older output, the
+// cursor on row 20 and the window rows 0 to 9.
+TEST_F(WineConsoleThroughHelper, AWindowScrolledBackIsBroughtToTheCursorAndTheRowsLookedAtStay) {
+    BufferReport report;
+    ASSERT_TRUE(RunThroughHelper(nullptr, &report));
+    ASSERT_EQ(report.rows.size(), 30u);
+    // The window went down to the cursor, which stood on its bottom row
+    // (rows 11 to 20); from there each line break moved the window down a
+    // row, and nothing above the cursor was touched.
+    EXPECT_EQ(report.window, "window 16 25");
+    for (int row = 0; row <= 19; ++row) {
+        EXPECT_EQ(report.rows[static_cast<size_t>(row)], Older(row));
+    }
+    EXPECT_EQ(report.rows[20], kPromptLine1);
+    EXPECT_EQ(report.rows[21], kPromptLine2);
+    EXPECT_EQ(report.rows[22], kPromptLine3);
+    EXPECT_EQ(report.rows[23], kLow);
+    EXPECT_EQ(report.rows[24], "");
+    EXPECT_EQ(report.cursor, "cursor 24 0");
+}
+
+// versw started on the window's bottom row, the cursor visible with size
+// 60, every row above it an older line in light green, and "bottom row" on
+// the cursor's row in yellow on blue. Five scrolls follow: the first
+// output's and the line breaks of the four lines. Every earlier line stays
+// in the buffer, in order and in its colours, above the run; only a buffer
+// with no row to spare loses its oldest rows, as the console scrolls it for
+// any program; the bottom row stays the bottom row.
+struct HistoryCase {
+    const char* name;
+    const char* setup;
+    // Rows [first_kept, last_kept] hold older lines from first_older on.
+    int first_kept;
+    int last_kept;
+    int first_older;
+    std::string window;
+    std::string cursor;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const HistoryCase kHistoryCases[] = {
+    // A used Command Prompt window: the buffer full (older 0 to 28, the
+    // bottom row on row 29), the window at its end.
+    {"FullBufferWithTheWindowAtItsEnd", "filled", 0, 23, 5, "window 20 29", "cursor 28 0"},
+    // Older 0 to 18, the bottom row on row 19 with the window over rows 10
+    // to 19: the window moves down over the blank rows below it.
+    {"RowsBelowTheWindow", "room-below", 0, 18, 0, "window 15 24", "cursor 23 0"},
+};
+
+class WineConsoleHistory : public WineConsoleThroughHelper,
+                           public testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(WineConsoleHistory, EveryEarlierLineStaysInTheBuffer) {
+    const HistoryCase& history = GetParam();
+    BufferReport report;
+    ASSERT_TRUE(RunThroughHelper(history.setup, &report));
+    ASSERT_EQ(report.rows.size(), 30u);
+    EXPECT_TRUE(OlderLinesFrom(report, history.first_kept, history.last_kept, history.first_older));
+    ExpectRunThenBottomRow(report, static_cast<size_t>(history.last_kept + 1));
+    for (size_t row = static_cast<size_t>(history.last_kept) + 7; row < 30; ++row) {
+        EXPECT_EQ(report.rows[row], "") << "row " << row;
+    }
+    EXPECT_EQ(report.window, history.window);
+    EXPECT_EQ(report.cursor, history.cursor);
+    EXPECT_EQ(report.shape, "shape 60 visible");
+}
+
+INSTANTIATE_TEST_SUITE_P(History, WineConsoleHistory, testing::ValuesIn(kHistoryCases),
+                         [](const testing::TestParamInfo<HistoryCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+// A cursor hidden when versw starts is visible when it ends, with the
+// console's own cursor size.
+TEST_F(WineConsoleThroughHelper, ACursorHiddenAtTheStartIsVisibleAtTheEnd) {
+    BufferReport report;
+    ASSERT_TRUE(RunThroughHelper("hidden-cursor", &report));
+    EXPECT_EQ(report.rows[3], kLow);
+    EXPECT_EQ(report.shape, "shape 25 visible");
+}
+
+// Wine's console window puts the character of a key pressed with Alt on
+// Alt's release when Alt is let go first: Alt+Enter so typed is discarded,
+// and the "l" typed after it decides.
+TEST_F(WineConsoleThroughHelper, AltEnterWithAltLetGoFirstIsDiscarded) {
+    BufferReport report;
+    ASSERT_TRUE(RunThroughHelper("alt-enter-typed", &report));
+    EXPECT_EQ(report.rows[3], kLow);
 }
 
 // Presses Ctrl+Break through the helper and waits until it has.

@@ -49,6 +49,9 @@ constexpr uint8_t alt_number_offset = 0x76;
 constexpr uint8_t cursor_scans[] = {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53};
 // The keypad's own keys besides: minus, 5 and plus.
 constexpr uint8_t keypad_other_scans[] = {0x4A, 0x4C, 0x4E};
+// The keypad's digits 0 to 9, which type a character code while Alt is held.
+constexpr uint8_t keypad_digit_scans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                          0x4C, 0x4D, 0x47, 0x48, 0x49};
 
 // Keys whose BIOS word Windows gives no character for, or another one.
 struct SpecialWord {
@@ -175,16 +178,25 @@ bool is_ctrl_break(const KeyEvent& event) {
     return event.key_down && event.virtual_key == vk_cancel;
 }
 
-bool key_string_of_event(const KeyEvent& event, KeyString* key) {
+bool key_string_of_event(const KeyEvent& event, KeyEventState* state, KeyString* key) {
     if (!event.key_down) {
-        // The character typed as Alt and keypad numbers.
-        if (event.virtual_key != vk_menu || event.character == 0) return false;
+        if (event.virtual_key != vk_menu) return false;
+        // Alt let go: the character typed as its keypad code, if any. A
+        // console may also put the character of a key pressed with Alt on
+        // Alt's release (Wine does, when Alt goes first); that is no key.
+        const bool typed = state->alt_keypad_digits;
+        state->alt_keypad_digits = false;
+        if (!typed || event.character == 0) return false;
         *key = pc::key_string_of(character_word(event.character));
         return true;
     }
     if (index_of(pass_over_keys, event.virtual_key) >= 0) return false;
     bool typed_on_keypad = false;
     const uint16_t word = bios_word(event, &typed_on_keypad);
+    // Only digits, one after another, make a keypad code; any other key
+    // pressed in between starts it anew.
+    state->alt_keypad_digits =
+        typed_on_keypad && index_of(keypad_digit_scans, static_cast<uint8_t>(event.scan_code)) >= 0;
     if (typed_on_keypad) return false;
     *key = pc::key_string_of(word);
     return true;

@@ -24,10 +24,19 @@ struct KeyEvent {
     uint32_t control_state;
 };
 
+// What the events of one keyboard have told so far that a later event
+// needs: whether keypad digits were typed since Alt went down, so that the
+// release of Alt gives the character they typed.
+struct KeyEventState {
+    bool alt_keypad_digits;
+};
+
 // False when the event is no key press at all (a key released, a modifier
 // key alone, Ctrl+Break): poll key passes over it. Else `key` gets the key
-// string, empty for a key that is discarded.
-bool key_string_of_event(const KeyEvent& event, KeyString* key);
+// string, empty for a key that is discarded. The release of Alt is a key
+// press only after keypad digits typed while Alt was held: it then gives
+// the character they typed.
+bool key_string_of_event(const KeyEvent& event, KeyEventState* state, KeyString* key);
 
 // Ctrl+Break pressed: no key for poll key, but a key at the return prompt.
 bool is_ctrl_break(const KeyEvent& event);

@@ -21,6 +21,7 @@ constexpr DWORD cooked_input = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENAB
 
 struct Keyboard {
     HANDLE input;
+    KeyEventState events;
     // A key event held down long enough counts as several presses.
     KeyString repeated;
     WORD repeats_left;
@@ -49,7 +50,7 @@ Taken take_record(Keys keys, KeyString* key, WORD* repeats) {
     if (record.EventType != KEY_EVENT) return Taken::other;
     const KeyEvent event = key_event_of(record.Event.KeyEvent);
     if (keys == Keys::any && is_ctrl_break(event)) return Taken::key;
-    if (!key_string_of_event(event, key)) return Taken::other;
+    if (!key_string_of_event(event, &keyboard.events, key)) return Taken::other;
     *repeats = record.Event.KeyEvent.wRepeatCount;
     return Taken::key;
 }

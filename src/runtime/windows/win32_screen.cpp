@@ -1,6 +1,6 @@
 // The screen of the Windows host: the visible window of the console screen
 // buffer, written cell by cell through the console API in light grey on
-// black, scrolled with ScrollConsoleScreenBufferW.
+// black; its rows scroll as the console scrolls its buffer.
 #include <windows.h>
 
 #include "console_guard.h"
@@ -13,10 +13,14 @@ namespace {
 
 constexpr WORD normal_attribute = 0x07;
 constexpr uint16_t cells_per_call = 128;
+// The size of a new console's cursor, in percent of the cell.
+constexpr DWORD default_cursor_size = 25;
 
 struct Screen {
     HANDLE output;
-    SMALL_RECT window;  // as found at the start
+    SMALL_RECT window;  // as found at the start, then as the screen's own scrolls move it
+    // What the end puts back: the cursor as found, or the console's own
+    // visible cursor where it was hidden.
     CONSOLE_CURSOR_INFO start_cursor;
 };
 Screen screen;
@@ -26,15 +30,6 @@ SHORT buffer_row(uint16_t row) {
 }
 SHORT buffer_column(uint16_t column) {
     return static_cast<SHORT>(screen.window.Left + column - 1);
-}
-
-void blank_row(SHORT row) {
-    const SHORT width = static_cast<SHORT>(screen.window.Right - screen.window.Left + 1);
-    const COORD start{screen.window.Left, row};
-    DWORD done = 0;
-    FillConsoleOutputCharacterW(screen.output, L' ', static_cast<DWORD>(width), start, &done);
-    FillConsoleOutputAttribute(screen.output, normal_attribute, static_cast<DWORD>(width), start,
-                               &done);
 }
 
 // The least move of a span [first, last] that brings `place` into it.
@@ -68,6 +63,9 @@ bool screen_start(ScreenStart* found) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(screen.output, &info)) return false;
     if (!GetConsoleCursorInfo(screen.output, &screen.start_cursor)) return false;
+    if (!screen.start_cursor.bVisible) {
+        screen.start_cursor = CONSOLE_CURSOR_INFO{default_cursor_size, TRUE};
+    }
     bring_window_to_cursor(&info);
     screen.window = info.srWindow;
     const int width = screen.window.Right - screen.window.Left + 1;
@@ -121,22 +119,43 @@ void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t 
     }
 }
 
-// Rows 2 to H-1 move up into rows 1 to H-2; row H-1 comes in blank; the
-// clipping rectangle keeps row H out of reach.
+// A line break on row H-1 scrolls as the console scrolls its buffer, so
+// that what leaves the window stays in the buffer above it: where the
+// buffer has rows below the window, the window moves down one row, row H
+// goes with it and the row it leaves comes in blank as row H-1; where the
+// window is at the buffer's end, every row above row H moves up one, the
+// buffer's oldest row goes and row H-1 comes in blank. Either way row H
+// shows what it showed.
 void screen_scroll_up() {
-    const SHORT top = screen.window.Top;
-    const SHORT last = static_cast<SHORT>(screen.window.Bottom - 1);
-    if (last == top) {
-        blank_row(top);
-        return;
-    }
-    const SMALL_RECT moved{screen.window.Left, static_cast<SHORT>(top + 1), screen.window.Right,
-                           last};
-    const SMALL_RECT clip{screen.window.Left, top, screen.window.Right, last};
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen.output, &info)) return;
+    const SHORT buffer_right = static_cast<SHORT>(info.dwSize.X - 1);
+    const SHORT bottom = screen.window.Bottom;
     CHAR_INFO fill;
     fill.Char.UnicodeChar = L' ';
     fill.Attributes = normal_attribute;
-    ScrollConsoleScreenBufferW(screen.output, &moved, &clip, COORD{screen.window.Left, top}, &fill);
+    if (bottom < info.dwSize.Y - 1) {
+        const SMALL_RECT down{0, 1, 0, 1};
+        if (SetConsoleWindowInfo(screen.output, FALSE, &down)) {
+            screen.window.Top = static_cast<SHORT>(screen.window.Top + 1);
+            screen.window.Bottom = static_cast<SHORT>(bottom + 1);
+            const SMALL_RECT bottom_row{0, bottom, buffer_right, bottom};
+            ScrollConsoleScreenBufferW(screen.output, &bottom_row, nullptr,
+                                       COORD{0, static_cast<SHORT>(bottom + 1)}, &fill);
+            return;
+        }
+    }
+    const SHORT last = static_cast<SHORT>(bottom - 1);
+    if (last == 0) {
+        const DWORD width = static_cast<DWORD>(info.dwSize.X);
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(screen.output, L' ', width, COORD{0, 0}, &done);
+        FillConsoleOutputAttribute(screen.output, normal_attribute, width, COORD{0, 0}, &done);
+        return;
+    }
+    const SMALL_RECT moved{0, 1, buffer_right, last};
+    const SMALL_RECT clip{0, 0, buffer_right, last};
+    ScrollConsoleScreenBufferW(screen.output, &moved, &clip, COORD{0, 0}, &fill);
 }
 
 void screen_hide_cursor() {
