@@ -11,11 +11,11 @@
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "process_status.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -32,12 +32,6 @@ bool HasEnded(pid_t pid) {
     fclose(stat);
     const char* close = strrchr(line, ')');
     return got == 0 || close == nullptr || close[2] == 'Z' || close[2] == 'X';
-}
-
-double NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Two resizes during the key wait, the second while the terminal has not
