@@ -732,7 +732,7 @@ const OutcomeCase kOutcomeCases[] = {
     // The keypad 5 in application mode: a digit where the terminal type
     // names no centre key for it, the centre key (no code) where it does.
     {"Keypad5UnderScreen", "screen", "\x1bOu", Outcome::normal},
-    {"Keypad5UnderSt", "st-256color", "\x1bOu", Outcome::normal},
+    {"Keypad5UnderScreen256Color", "screen-256color", "\x1bOu", Outcome::normal},
     {"KeypadCentreUnderXterm", "xterm", "\x1bOu", Outcome::passed_over},
     {"KeypadCentreUnderRxvt", "rxvt-unicode", "\x1bOu", Outcome::passed_over},
     {"KeypadCentreUnderLinux", "linux", "\x1b[G", Outcome::passed_over},
@@ -968,7 +968,7 @@ TEST(KeypadTest, ApplicationModeKeysByTerminalType) {
         std::string named;  // finals the entry names as keys, not characters
     };
     const Term terms[] = {
-        {"screen", ""}, {"st-256color", ""}, {"xterm", "wyqsu"}, {"rxvt-unicode", "wyqsu"}};
+        {"screen", ""}, {"screen-256color", ""}, {"xterm", "wyqsu"}, {"rxvt-unicode", "wyqsu"}};
     // ESC O l is the keypad's comma, ESC O n its point, ESC O o its slash.
     const std::string keypad_finals = "pqrstuvwxyjkmlnoX";
     const std::string keypad_chars = "0123456789*+-,./=";
