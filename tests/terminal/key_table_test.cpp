@@ -903,6 +903,36 @@ TEST(ModifiedCharacterTest, CsiUAndOtherKeysGiveOnlyThePcCodes) {
     }
 }
 
+// Enter, Tab, Esc and Backspace as kitty and modifyOtherKeys send them
+// with modifiers: the PC has codes for them alone, Shift+Tab and Shift with
+// the others, and none with Ctrl or Alt.
+TEST(ModifiedCharacterTest, EnterTabEscAndBackspaceInBothForms) {
+    const struct {
+        uint32_t code;
+        KeyString plain;
+        KeyString shifted;
+    } keys[] = {
+        {13, Char(13), Char(13)},
+        {9, Char(9), Ext(0x0F)},
+        {27, Char(27), Char(27)},
+        {127, Char(8), Char(8)},
+    };
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    for (const auto& key : keys) {
+        const std::string code = std::to_string(key.code);
+        EXPECT_EQ(Show(Decode(decoder, "\x1b[" + code + "u")), Show(key.plain)) << code;
+        for (int m = 2; m <= 8; ++m) {
+            const KeyString expected = m == 2 ? key.shifted : None();
+            const std::string mod = std::to_string(m);
+            EXPECT_EQ(Show(Decode(decoder, "\x1b[" + code + ";" + mod + "u")), Show(expected))
+                << "CSI " << code << " ; " << mod << " u";
+            EXPECT_EQ(Show(Decode(decoder, "\x1b[27;" + mod + ";" + code + "~")), Show(expected))
+                << "CSI 27 ; " << mod << " ; " << code << " ~";
+        }
+    }
+}
+
 // rxvt's numbered keys with each of its modifier finals, where TERM names
 // rxvt: the codes of the PC's tables, Shift making no difference to the
 // cursor and editing keys, and F13 to F20 standing for Shift+F3 to F10.
