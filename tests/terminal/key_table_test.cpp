@@ -933,6 +933,72 @@ TEST(ModifiedCharacterTest, EnterTabEscAndBackspaceInBothForms) {
     }
 }
 
+// xterm's forms of the function, cursor and editing keys, alone and with
+// every modifier parameter from 2 to 8, read through xterm's entry and
+// through the common tables alone (a type without terminfo): the PC's codes
+// for one modifier, Shift making no difference to the cursor keys and Alt
+// having no codes with them, nothing for any combination.
+TEST(XtermModifiedKeyTest, EveryKeyWithEveryModifier) {
+    struct Key {
+        std::string plain;  // the form without a modifier
+        std::string lead;   // the form with one: lead, the parameter, final
+        char final;
+        uint8_t codes[4];  // alone, Shift, Ctrl, Alt; 0: no code
+    };
+    const Key keys[] = {
+        {"\x1b[A", "\x1b[1;", 'A', {0x48, 0x48, 0, 0}},
+        {"\x1b[B", "\x1b[1;", 'B', {0x50, 0x50, 0, 0}},
+        {"\x1b[C", "\x1b[1;", 'C', {0x4D, 0x4D, 0x74, 0}},
+        {"\x1b[D", "\x1b[1;", 'D', {0x4B, 0x4B, 0x73, 0}},
+        {"\x1b[H", "\x1b[1;", 'H', {0x47, 0x47, 0x77, 0}},
+        {"\x1b[F", "\x1b[1;", 'F', {0x4F, 0x4F, 0x75, 0}},
+        {"\x1b[E", "\x1b[1;", 'E', {0, 0, 0, 0}},
+        {"\x1b[1~", "\x1b[1;", '~', {0x47, 0x47, 0x77, 0}},
+        {"\x1b[2~", "\x1b[2;", '~', {0x52, 0x52, 0, 0}},
+        {"\x1b[3~", "\x1b[3;", '~', {0x53, 0x53, 0, 0}},
+        {"\x1b[4~", "\x1b[4;", '~', {0x4F, 0x4F, 0x75, 0}},
+        {"\x1b[5~", "\x1b[5;", '~', {0x49, 0x49, 0x84, 0}},
+        {"\x1b[6~", "\x1b[6;", '~', {0x51, 0x51, 0x76, 0}},
+        {"\x1b[7~", "\x1b[7;", '~', {0x47, 0x47, 0x77, 0}},
+        {"\x1b[8~", "\x1b[8;", '~', {0x4F, 0x4F, 0x75, 0}},
+        {"\x1bOP", "\x1b[1;", 'P', {0x3B, 0x54, 0x5E, 0x68}},
+        {"\x1bOQ", "\x1b[1;", 'Q', {0x3C, 0x55, 0x5F, 0x69}},
+        {"\x1bOR", "\x1b[1;", 'R', {0x3D, 0x56, 0x60, 0x6A}},
+        {"\x1bOS", "\x1b[1;", 'S', {0x3E, 0x57, 0x61, 0x6B}},
+        {"\x1b[15~", "\x1b[15;", '~', {0x3F, 0x58, 0x62, 0x6C}},
+        {"\x1b[17~", "\x1b[17;", '~', {0x40, 0x59, 0x63, 0x6D}},
+        {"\x1b[18~", "\x1b[18;", '~', {0x41, 0x5A, 0x64, 0x6E}},
+        {"\x1b[19~", "\x1b[19;", '~', {0x42, 0x5B, 0x65, 0x6F}},
+        {"\x1b[20~", "\x1b[20;", '~', {0x43, 0x5C, 0x66, 0x70}},
+        {"\x1b[21~", "\x1b[21;", '~', {0x44, 0x5D, 0x67, 0x71}},
+        {"\x1b[23~", "\x1b[23;", '~', {0x85, 0x87, 0x89, 0x8B}},
+        {"\x1b[24~", "\x1b[24;", '~', {0x86, 0x88, 0x8A, 0x8C}},
+    };
+    auto code = [](uint8_t c) { return c == 0 ? None() : Ext(c); };
+    for (const char* term : {"xterm", "no-such-terminal"}) {
+        KeyDecoder decoder;
+        ASSERT_TRUE(decoder.open(term));
+        for (const Key& key : keys) {
+            EXPECT_EQ(Show(Decode(decoder, key.plain)), Show(code(key.codes[0])))
+                << term << " ESC " << key.plain.substr(1);
+            for (int m = 2; m <= 8; ++m) {
+                int column = -1;
+                if (m == 2) column = 1;
+                if (m == 3) column = 3;
+                if (m == 5) column = 2;
+                // Ctrl+Shift with a cursor or editing key (the keys without
+                // Alt codes) is Ctrl with it.
+                const bool cursor_key = key.codes[3] == 0;
+                if (m == 6 && cursor_key) column = 2;
+                const KeyString expected = column < 0 ? None() : code(key.codes[column]);
+                const std::string bytes = key.lead + std::to_string(m) + key.final;
+                EXPECT_EQ(Show(Decode(decoder, bytes)), Show(expected))
+                    << term << " ESC " << bytes.substr(1);
+            }
+        }
+    }
+}
+
 // rxvt's numbered keys with each of its modifier finals, where TERM names
 // rxvt: the codes of the PC's tables, Shift making no difference to the
 // cursor and editing keys, and F13 to F20 standing for Shift+F3 to F10.
