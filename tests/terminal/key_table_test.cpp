@@ -1,5 +1,6 @@
-// The key table through the decoder: the bytes that an xterm sends for a
-// key, fed one at a time, and the key strings they give.
+// The key table through the decoder: the bytes that terminals send for a
+// key, fed one at a time, the key strings they give and what each does at
+// the prompt.
 #include <gtest/gtest.h>
 
 #include <ostream>
