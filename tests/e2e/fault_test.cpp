@@ -262,14 +262,14 @@ const FaultCase& Fault(const std::string& name) {
     abort();
 }
 
-// Runs a failing case and returns the offset of the location that its report names.
-std::string OffsetOf(const FaultCase& c) {
+// Runs a failing case and returns the location that its report names.
+Location LocationOf(const FaultCase& c) {
     ScratchDir dir;
     const RunOptions options = Prepare(c, dir);
     const RunResult run = RunVersw(dir, options);
     Location where;
     EXPECT_TRUE(IsReport(run.out, kPrompt + ResultLine(c), c.message, &where)) << c.name;
-    return where.offset;
+    return where;
 }
 
 TEST(FailingLocation, HasOneOffsetPerCallSiteTheSameInEveryRun) {
@@ -282,9 +282,17 @@ TEST(FailingLocation, HasOneOffsetPerCallSiteTheSameInEveryRun) {
         names.push_back("ReadOnlyMount");
     }
     std::map<Site, std::set<std::string>> offsets;
+    std::set<std::string> bases;
     for (const std::string& name : names) {
-        for (int run = 0; run < 2; ++run) offsets[Fault(name).site].insert(OffsetOf(Fault(name)));
+        for (int run = 0; run < 2; ++run) {
+            const Location where = LocationOf(Fault(name));
+            offsets[Fault(name).site].insert(where.offset);
+            bases.insert(where.base);
+        }
     }
+    // The segment is the 64 KiB page that holds the main routine: where the
+    // loader places it, it is never 0000 in every run.
+    EXPECT_NE(bases, std::set<std::string>{"0000"}) << "the segment is missing";
     std::set<std::string> distinct;
     for (const auto& [site, found] : offsets) {
         EXPECT_EQ(found.size(), 1u) << "site " << static_cast<int>(site) << " has offsets "

@@ -115,7 +115,7 @@ void WriteWord(int fd, int word) {
 
 [[noreturn]] void StartChild(int slave, const Launch& launch, int commands, int reports) {
     setsid();
-    ioctl(slave, TIOCSCTTY, 0);
+    if (launch.controlling_terminal) ioctl(slave, TIOCSCTTY, 0);
     if (launch.job != Job::alone) RunUnderShell(slave, launch, commands, reports);
     ExecVersw(slave, launch);
 }

@@ -24,6 +24,9 @@ struct Launch {
     std::string typed_ahead;     // keys typed before it starts
     std::string stdin_file;      // standard input from this file instead
     bool ignore_hangup = false;  // SIGHUP ignored, as under nohup
+    // Alone in its session: false leaves the session without a controlling
+    // terminal (setsid alone), so that /dev/tty cannot be opened.
+    bool controlling_terminal = true;
     // Traced by the test from its start (alone in its session only): it
     // stops at its exec, for the test to run it under ptrace.
     bool traced = false;

@@ -75,6 +75,18 @@ const FormCase kFormCases[] = {
     {"InvertedQuestionMark", "xterm", {{"\xc2\xbf", 0}}, kNormal},
     {"TwoByteCharacterCutByAByte", "xterm", {{"\xc3l", 0}}, kLow},
     {"TwoByteCharacterCutByTheWait", "xterm", {{"\xc3", kPause}}, ""},
+    // A final byte that names no key, after ESC O and ESC [: dropped, and
+    // the key after it chooses.
+    {"Ss3UnknownFinalThenL", "xterm", {{"\x1bOzl", 0}}, kLow},
+    {"CsiUnknownFinalThenL", "xterm", {{"\x1b[1;5zl", 0}}, kLow},
+    // Ctrl+¬ has no PC code in either form; the keypad's 5 under screen and
+    // rxvt's Shift+F4 and Shift+Find have theirs; so has the degree sign.
+    {"CtrlNotSignAsCsiU", "xterm", {{"\x1b[172;5u", kPause}}, ""},
+    {"CtrlNotSignAsOtherKeys", "xterm", {{"\x1b[27;5;172~", kPause}}, ""},
+    {"Keypad5UnderScreen", "screen", {{"\x1bOu", 0}}, kNormal},
+    {"RxvtShiftF4", "rxvt-unicode", {{"\x1b[14$", 0}}, kNormal},
+    {"RxvtShiftFind", "rxvt-unicode", {{"\x1b[1$", 0}}, kNormal},
+    {"DegreeSign", "xterm", {{"\xc2\xb0", 0}}, kNormal},
 };
 
 class KeyFormTest : public TerminalTest, public testing::WithParamInterface<FormCase> {};

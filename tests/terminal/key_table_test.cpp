@@ -1,11 +1,13 @@
-// The key table through the decoder: the bytes that an xterm sends for a
-// key, fed one at a time, and the key strings they give.
+// The key table through the decoder: the bytes that terminals send for a
+// key, fed one at a time, the key strings they give and what each does at
+// the prompt.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "runtime/pc/cp437.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/key_table.h"
 
@@ -662,6 +664,432 @@ TEST(FunctionKeyTest, MapsFunctionKeyNumbersBackToModifiers) {
         EXPECT_EQ(Show(versw::posix::key_string_for(key)), Show(c.key))
             << "F" << c.number << " modifiers " << c.modifiers;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the prompt's key wait makes of the bytes: the first key string that
+// is not empty ends it, with the low memory version for "l" or "L".
+enum class Outcome { normal, low, passed_over };
+
+const char* Name(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::normal:
+            return "ends the wait, normal";
+        case Outcome::low:
+            return "ends the wait, low";
+        case Outcome::passed_over:
+            return "passed over";
+    }
+    return "?";
+}
+
+Outcome OutcomeOf(const std::vector<KeyString>& keys) {
+    for (const KeyString& key : keys) {
+        if (key.length == 0) continue;
+        const bool l = key.length == 1 && (key.bytes[0] == 'l' || key.bytes[0] == 'L');
+        return l ? Outcome::low : Outcome::normal;
+    }
+    return Outcome::passed_over;
+}
+
+struct OutcomeCase {
+    const char* name;
+    const char* term;
+    std::string bytes;
+    Outcome outcome;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OutcomeCase kOutcomeCases[] = {
+    // SS3 and CSI sequences whose final byte names no key: dropped whole,
+    // and the key after them chooses.
+    {"Ss3UnknownFinalThenL", "xterm", "\x1bOzl", Outcome::low},
+    {"Ss3UnknownLowerFinalThenL", "screen", "\x1bOal", Outcome::low},
+    {"Ss3UnknownFinalWithModifierThenL", "xterm", "\x1bO5zl", Outcome::low},
+    {"Ss3UnknownUpperFinalThenL", "xterm", "\x1bOWl", Outcome::low},
+    {"Ss3UnknownFinalAlone", "xterm", "\x1bO~", Outcome::passed_over},
+    {"CsiUnknownFinalThenL", "xterm", "\x1b[zl", Outcome::low},
+    {"CsiUnknownFinalWithParametersThenL", "xterm", "\x1b[1;5zl", Outcome::low},
+    {"CsiUnknownFinalAlone", "xterm", "\x1b[5y", Outcome::passed_over},
+    {"CsiUnknownTildeNumberThenL", "xterm", "\x1b[99~l", Outcome::low},
+    {"CsiUnknownFinalUnderRxvtThenL", "rxvt-unicode", "\x1b[7zl", Outcome::low},
+    // Keys that have no PC code, in the forms of kitty and modifyOtherKeys:
+    // passed over, never the letter of their low bits.
+    {"CtrlNotSignAsCsiU", "xterm", "\x1b[172;5u", Outcome::passed_over},
+    {"CtrlNotSignAsOtherKeys", "xterm", "\x1b[27;5;172~", Outcome::passed_over},
+    {"CtrlNotSignThenEnter", "xterm", "\x1b[172;5u\r", Outcome::normal},
+    {"CtrlLAsCsiU", "xterm", "\x1b[108;5u", Outcome::normal},
+    {"AltLAsCsiU", "xterm", "\x1b[108;3u", Outcome::normal},
+    {"MetaLAsCsiU", "xterm", "\x1b[108;9u", Outcome::passed_over},
+    {"CtrlAltLAsOtherKeys", "xterm", "\x1b[27;7;108~", Outcome::passed_over},
+    {"ShiftLAsCsiU", "xterm", "\x1b[108;2u", Outcome::low},
+    {"LAsOtherKeys", "xterm", "\x1b[27;1;108~", Outcome::low},
+    // The keypad 5 in application mode: a digit where the terminal type
+    // names no centre key for it, the centre key (no code) where it does.
+    {"Keypad5UnderScreen", "screen", "\x1bOu", Outcome::normal},
+    {"Keypad5UnderScreen256Color", "screen-256color", "\x1bOu", Outcome::normal},
+    {"KeypadCentreUnderXterm", "xterm", "\x1bOu", Outcome::passed_over},
+    {"KeypadCentreUnderRxvt", "rxvt-unicode", "\x1bOu", Outcome::passed_over},
+    {"KeypadCentreUnderLinux", "linux", "\x1b[G", Outcome::passed_over},
+    {"ShiftKeypad5UnderScreen", "screen", "\x1bO2u", Outcome::normal},
+    {"ShiftKeypad1UnderXterm", "xterm", "\x1bO2q", Outcome::normal},
+    // rxvt's Shift+F4 and Shift+Find.
+    {"RxvtShiftF4", "rxvt-unicode", "\x1b[14$", Outcome::normal},
+    {"RxvtShiftF4AsF14", "rxvt-unicode", "\x1b[26~", Outcome::normal},
+    {"RxvtShiftFind", "rxvt-unicode", "\x1b[1$", Outcome::normal},
+    {"RxvtCtrlShiftFind", "rxvt-unicode", "\x1b[1@", Outcome::normal},
+    // Characters: the degree sign has its PC code; the euro sign none.
+    {"DegreeSign", "xterm", "\xc2\xb0", Outcome::normal},
+    {"EuroSignThenL", "xterm", "\xe2\x82\xacl", Outcome::low},
+};
+
+class KeyOutcomeTest : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(KeyOutcomeTest, EndsTheWaitOrIsPassedOver) {
+    const OutcomeCase& c = GetParam();
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open(c.term));
+    const std::vector<KeyString> keys = Decode(decoder, c.bytes);
+    EXPECT_STREQ(Name(OutcomeOf(keys)), Name(c.outcome)) << Show(keys);
+    EXPECT_FALSE(decoder.holds_bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtThePrompt, KeyOutcomeTest, testing::ValuesIn(kOutcomeCases),
+                         [](const testing::TestParamInfo<OutcomeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Code page 437 from its published table, written out here as the
+// characters themselves: codes 80h to FFh, sixteen to a line.
+const char* const kCp437HighHalf[8] = {
+    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0",
+};
+// Codes 1 to 1Fh and 7Fh as the PC shows them.
+const char* const kCp437LowSymbols = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+const char* const kCp437House = "⌂";
+
+// The UTF-8 characters of a string, one string each.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.push_back(text.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
+std::vector<std::string> HighHalf() {
+    std::vector<std::string> all;
+    for (const char* line : kCp437HighHalf) {
+        const std::vector<std::string> characters = Characters(line);
+        EXPECT_EQ(characters.size(), 16u) << line;
+        all.insert(all.end(), characters.begin(), characters.end());
+    }
+    return all;
+}
+
+// Each character typed as UTF-8 gives its PC code, and so ends the wait.
+TEST(Cp437KeyTest, EveryCharacterOfTheCodePageGivesItsCode) {
+    const std::vector<std::string> high = HighHalf();
+    ASSERT_EQ(high.size(), 128u);
+    for (size_t i = 0; i < high.size(); ++i) {
+        KeyDecoder decoder;
+        ASSERT_TRUE(decoder.open("xterm"));
+        const uint8_t code = static_cast<uint8_t>(0x80 + i);
+        EXPECT_EQ(Show(Decode(decoder, high[i])), Show(Char(code))) << high[i];
+    }
+    for (int code = 0x20; code < 0x7F; ++code) {
+        KeyDecoder decoder;
+        ASSERT_TRUE(decoder.open("xterm"));
+        const std::string typed(1, static_cast<char>(code));
+        EXPECT_EQ(Show(Decode(decoder, typed)), Show(Char(static_cast<uint8_t>(code)))) << typed;
+    }
+}
+
+std::string Utf8Of(uint8_t code) {
+    uint8_t bytes[3];
+    const size_t length = versw::pc::cp437_to_utf8(code, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), length);
+}
+
+// The screen shows each code as the same character.
+TEST(Cp437KeyTest, EveryCodeShowsAsItsCharacter) {
+    const std::vector<std::string> high = HighHalf();
+    ASSERT_EQ(high.size(), 128u);
+    for (size_t i = 0; i < high.size(); ++i) {
+        EXPECT_EQ(Utf8Of(static_cast<uint8_t>(0x80 + i)), high[i]) << "code " << 0x80 + i;
+    }
+    const std::vector<std::string> low = Characters(kCp437LowSymbols);
+    ASSERT_EQ(low.size(), 31u);
+    for (size_t i = 0; i < low.size(); ++i) {
+        EXPECT_EQ(Utf8Of(static_cast<uint8_t>(1 + i)), low[i]) << "code " << 1 + i;
+    }
+    EXPECT_EQ(Utf8Of(0x7F), kCp437House);
+    for (int code = 0x20; code < 0x7F; ++code) {
+        EXPECT_EQ(Utf8Of(static_cast<uint8_t>(code)), std::string(1, static_cast<char>(code)));
+    }
+}
+
+// The PC keyboard's codes for a character typed with Ctrl or Alt, as its
+// tables list them: Ctrl with a letter and @ [ \ ] ^ _ gives the control
+// code, Ctrl+Space, Ctrl+@ and Ctrl+2 give 00 03; Alt with a letter, digit,
+// minus or equals gives the key's scan code. Anything else has no code.
+KeyString PcCtrlKey(uint32_t c) {
+    if (c == ' ' || c == '@' || c == '2') return Ext(0x03);
+    if (c >= 'a' && c <= 'z') return Char(static_cast<uint8_t>(c - 'a' + 1));
+    if (c >= 'A' && c <= 'Z') return Char(static_cast<uint8_t>(c - 'A' + 1));
+    const std::string punctuation = "[\\]^_";
+    const size_t at = punctuation.find(static_cast<char>(c));
+    if (c < 0x80 && at != std::string::npos) return Char(static_cast<uint8_t>(27 + at));
+    return None();
+}
+
+KeyString PcAltKey(uint32_t c) {
+    const struct {
+        const char* keys;
+        uint8_t first;
+    } rows[] = {
+        {"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}, {"1234567890-=", 0x78}};
+    const uint32_t lower = c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+    for (const auto& row : rows) {
+        const std::string keys = row.keys;
+        const size_t at = keys.find(static_cast<char>(lower));
+        if (lower < 0x80 && lower != 0 && at != std::string::npos) {
+            return Ext(static_cast<uint8_t>(row.first + at));
+        }
+    }
+    return None();
+}
+
+// Every character from space to tilde and from A0h to FFh, as kitty's
+// CSI u form and as xterm's modifyOtherKeys form, with Ctrl, Alt, both and
+// Meta: the PC's code where its tables have one, else nothing.
+TEST(ModifiedCharacterTest, CsiUAndOtherKeysGiveOnlyThePcCodes) {
+    std::vector<uint32_t> code_points;
+    for (uint32_t c = 0x20; c < 0x7F; ++c) code_points.push_back(c);
+    for (uint32_t c = 0xA0; c < 0x100; ++c) code_points.push_back(c);
+    for (uint32_t c : {0x20ACu, 0x2591u, 0x3B1u}) code_points.push_back(c);
+    const struct {
+        int parameter;
+        KeyString (*expected)(uint32_t);
+    } modifiers[] = {
+        {5, PcCtrlKey},
+        {6, PcCtrlKey},  // Ctrl+Shift: the shifted character is the one sent
+        {3, PcAltKey},
+        {4, PcAltKey},
+        {7, [](uint32_t) { return None(); }},
+        {9, [](uint32_t) { return None(); }},
+    };
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    for (uint32_t c : code_points) {
+        for (const auto& modifier : modifiers) {
+            const std::string m = std::to_string(modifier.parameter);
+            const std::string code = std::to_string(c);
+            const std::string expected = Show(modifier.expected(c));
+            EXPECT_EQ(Show(Decode(decoder, "\x1b[" + code + ";" + m + "u")), expected)
+                << "CSI " << code << " ; " << m << " u";
+            EXPECT_EQ(Show(Decode(decoder, "\x1b[27;" + m + ";" + code + "~")), expected)
+                << "CSI 27 ; " << m << " ; " << code << " ~";
+        }
+    }
+}
+
+// Enter, Tab, Esc and Backspace as kitty and modifyOtherKeys send them
+// with modifiers: the PC has codes for them alone, Shift+Tab and Shift with
+// the others, and none with Ctrl or Alt.
+TEST(ModifiedCharacterTest, EnterTabEscAndBackspaceInBothForms) {
+    const struct {
+        uint32_t code;
+        KeyString plain;
+        KeyString shifted;
+    } keys[] = {
+        {13, Char(13), Char(13)},
+        {9, Char(9), Ext(0x0F)},
+        {27, Char(27), Char(27)},
+        {127, Char(8), Char(8)},
+    };
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("xterm"));
+    for (const auto& key : keys) {
+        const std::string code = std::to_string(key.code);
+        EXPECT_EQ(Show(Decode(decoder, "\x1b[" + code + "u")), Show(key.plain)) << code;
+        for (int m = 2; m <= 8; ++m) {
+            const KeyString expected = m == 2 ? key.shifted : None();
+            const std::string mod = std::to_string(m);
+            EXPECT_EQ(Show(Decode(decoder, "\x1b[" + code + ";" + mod + "u")), Show(expected))
+                << "CSI " << code << " ; " << mod << " u";
+            EXPECT_EQ(Show(Decode(decoder, "\x1b[27;" + mod + ";" + code + "~")), Show(expected))
+                << "CSI 27 ; " << mod << " ; " << code << " ~";
+        }
+    }
+}
+
+// xterm's forms of the function, cursor and editing keys, alone and with
+// every modifier parameter from 2 to 8, read through xterm's entry and
+// through the common tables alone (a type without terminfo): the PC's codes
+// for one modifier, Shift making no difference to the cursor keys and Alt
+// having no codes with them, nothing for any combination.
+TEST(XtermModifiedKeyTest, EveryKeyWithEveryModifier) {
+    struct Key {
+        std::string plain;  // the form without a modifier
+        std::string lead;   // the form with one: lead, the parameter, final
+        char final;
+        uint8_t codes[4];  // alone, Shift, Ctrl, Alt; 0: no code
+    };
+    const Key keys[] = {
+        {"\x1b[A", "\x1b[1;", 'A', {0x48, 0x48, 0, 0}},
+        {"\x1b[B", "\x1b[1;", 'B', {0x50, 0x50, 0, 0}},
+        {"\x1b[C", "\x1b[1;", 'C', {0x4D, 0x4D, 0x74, 0}},
+        {"\x1b[D", "\x1b[1;", 'D', {0x4B, 0x4B, 0x73, 0}},
+        {"\x1b[H", "\x1b[1;", 'H', {0x47, 0x47, 0x77, 0}},
+        {"\x1b[F", "\x1b[1;", 'F', {0x4F, 0x4F, 0x75, 0}},
+        {"\x1b[E", "\x1b[1;", 'E', {0, 0, 0, 0}},
+        {"\x1b[1~", "\x1b[1;", '~', {0x47, 0x47, 0x77, 0}},
+        {"\x1b[2~", "\x1b[2;", '~', {0x52, 0x52, 0, 0}},
+        {"\x1b[3~", "\x1b[3;", '~', {0x53, 0x53, 0, 0}},
+        {"\x1b[4~", "\x1b[4;", '~', {0x4F, 0x4F, 0x75, 0}},
+        {"\x1b[5~", "\x1b[5;", '~', {0x49, 0x49, 0x84, 0}},
+        {"\x1b[6~", "\x1b[6;", '~', {0x51, 0x51, 0x76, 0}},
+        {"\x1b[7~", "\x1b[7;", '~', {0x47, 0x47, 0x77, 0}},
+        {"\x1b[8~", "\x1b[8;", '~', {0x4F, 0x4F, 0x75, 0}},
+        {"\x1bOP", "\x1b[1;", 'P', {0x3B, 0x54, 0x5E, 0x68}},
+        {"\x1bOQ", "\x1b[1;", 'Q', {0x3C, 0x55, 0x5F, 0x69}},
+        {"\x1bOR", "\x1b[1;", 'R', {0x3D, 0x56, 0x60, 0x6A}},
+        {"\x1bOS", "\x1b[1;", 'S', {0x3E, 0x57, 0x61, 0x6B}},
+        {"\x1b[15~", "\x1b[15;", '~', {0x3F, 0x58, 0x62, 0x6C}},
+        {"\x1b[17~", "\x1b[17;", '~', {0x40, 0x59, 0x63, 0x6D}},
+        {"\x1b[18~", "\x1b[18;", '~', {0x41, 0x5A, 0x64, 0x6E}},
+        {"\x1b[19~", "\x1b[19;", '~', {0x42, 0x5B, 0x65, 0x6F}},
+        {"\x1b[20~", "\x1b[20;", '~', {0x43, 0x5C, 0x66, 0x70}},
+        {"\x1b[21~", "\x1b[21;", '~', {0x44, 0x5D, 0x67, 0x71}},
+        {"\x1b[23~", "\x1b[23;", '~', {0x85, 0x87, 0x89, 0x8B}},
+        {"\x1b[24~", "\x1b[24;", '~', {0x86, 0x88, 0x8A, 0x8C}},
+    };
+    auto code = [](uint8_t c) { return c == 0 ? None() : Ext(c); };
+    for (const char* term : {"xterm", "no-such-terminal"}) {
+        KeyDecoder decoder;
+        ASSERT_TRUE(decoder.open(term));
+        for (const Key& key : keys) {
+            EXPECT_EQ(Show(Decode(decoder, key.plain)), Show(code(key.codes[0])))
+                << term << " ESC " << key.plain.substr(1);
+            for (int m = 2; m <= 8; ++m) {
+                int column = -1;
+                if (m == 2) column = 1;
+                if (m == 3) column = 3;
+                if (m == 5) column = 2;
+                // Ctrl+Shift with a cursor or editing key (the keys without
+                // Alt codes) is Ctrl with it.
+                const bool cursor_key = key.codes[3] == 0;
+                if (m == 6 && cursor_key) column = 2;
+                const KeyString expected = column < 0 ? None() : code(key.codes[column]);
+                const std::string bytes = key.lead + std::to_string(m) + key.final;
+                EXPECT_EQ(Show(Decode(decoder, bytes)), Show(expected))
+                    << term << " ESC " << bytes.substr(1);
+            }
+        }
+    }
+}
+
+// rxvt's numbered keys with each of its modifier finals, where TERM names
+// rxvt: the codes of the PC's tables, Shift making no difference to the
+// cursor and editing keys, and F13 to F20 standing for Shift+F3 to F10.
+TEST(RxvtNumberedKeyTest, EveryNumberWithEveryModifierFinal) {
+    struct Named {
+        int number;
+        uint8_t plain;
+        uint8_t ctrl;  // 0: no code
+    };
+    const Named named[] = {
+        {1, 0x47, 0x77}, {2, 0x52, 0},    {3, 0x53, 0},    {4, 0x4F, 0x75},
+        {5, 0x49, 0x84}, {6, 0x51, 0x76}, {7, 0x47, 0x77}, {8, 0x4F, 0x75},
+    };
+    const int function_numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+    const uint8_t plain_f[] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
+                               0x41, 0x42, 0x43, 0x44, 0x85, 0x86};
+    const uint8_t shift_f[] = {0x54, 0x55, 0x56, 0x57, 0x58, 0x59,
+                               0x5A, 0x5B, 0x5C, 0x5D, 0x87, 0x88};
+    const uint8_t ctrl_f[] = {0x5E, 0x5F, 0x60, 0x61, 0x62, 0x63,
+                              0x64, 0x65, 0x66, 0x67, 0x89, 0x8A};
+    const int shifted_numbers[] = {25, 26, 28, 29, 31, 32, 33, 34};  // Shift+F3 to Shift+F10
+
+    struct Expected {
+        std::string bytes;
+        KeyString key;
+    };
+    std::vector<Expected> cases;
+    auto key = [](uint8_t code) { return code == 0 ? None() : Ext(code); };
+    for (const Named& n : named) {
+        const std::string at = "\x1b[" + std::to_string(n.number);
+        cases.push_back({at + "~", key(n.plain)});
+        cases.push_back({at + "$", key(n.plain)});
+        cases.push_back({at + "^", key(n.ctrl)});
+        cases.push_back({at + "@", key(n.ctrl)});
+    }
+    for (size_t i = 0; i < sizeof function_numbers / sizeof function_numbers[0]; ++i) {
+        const std::string at = "\x1b[" + std::to_string(function_numbers[i]);
+        cases.push_back({at + "~", Ext(plain_f[i])});
+        cases.push_back({at + "$", Ext(shift_f[i])});
+        cases.push_back({at + "^", Ext(ctrl_f[i])});
+        cases.push_back({at + "@", None()});
+    }
+    for (size_t i = 0; i < sizeof shifted_numbers / sizeof shifted_numbers[0]; ++i) {
+        const std::string at = "\x1b[" + std::to_string(shifted_numbers[i]);
+        cases.push_back({at + "~", Ext(shift_f[i + 2])});
+        cases.push_back({at + "$", None()});
+        cases.push_back({at + "^", None()});
+        cases.push_back({at + "@", None()});
+    }
+    KeyDecoder decoder;
+    ASSERT_TRUE(decoder.open("rxvt-unicode-256color"));
+    for (const Expected& c : cases) {
+        EXPECT_EQ(Show(Decode(decoder, c.bytes)), Show(c.key)) << "ESC " << c.bytes.substr(1);
+    }
+}
+
+// The keypad in its application mode, by terminal type: a key the entry
+// names (ka1 and the like) is that key; any other types its character,
+// alone and with Shift (xterm's ESC O 2 q).
+TEST(KeypadTest, ApplicationModeKeysByTerminalType) {
+    struct Term {
+        const char* term;
+        std::string named;  // finals the entry names as keys, not characters
+    };
+    const Term terms[] = {
+        {"screen", ""}, {"screen-256color", ""}, {"xterm", "wyqsu"}, {"rxvt-unicode", "wyqsu"}};
+    // ESC O l is the keypad's comma, ESC O n its point, ESC O o its slash.
+    const std::string keypad_finals = "pqrstuvwxyjkmlnoX";
+    const std::string keypad_chars = "0123456789*+-,./=";
+    for (const Term& t : terms) {
+        KeyDecoder decoder;
+        ASSERT_TRUE(decoder.open(t.term));
+        for (size_t i = 0; i < keypad_finals.size(); ++i) {
+            const char final = keypad_finals[i];
+            const KeyString character = Char(static_cast<uint8_t>(keypad_chars[i]));
+            const std::string plain = std::string("\x1bO") + final;
+            const std::string shifted = std::string("\x1bO2") + final;
+            EXPECT_EQ(Show(Decode(decoder, shifted)), Show(character))
+                << t.term << " ESC O 2 " << final;
+            if (t.named.find(final) != std::string::npos) continue;
+            EXPECT_EQ(Show(Decode(decoder, plain)), Show(character))
+                << t.term << " ESC O " << final;
+        }
+        EXPECT_EQ(Show(Decode(decoder, "\x1bOM")), Show(Char(13))) << t.term;
+    }
+    // Where the entry names them: Home, PgUp, End, PgDn and the centre key.
+    KeyDecoder xterm;
+    ASSERT_TRUE(xterm.open("xterm"));
+    EXPECT_EQ(Show(Decode(xterm, "\x1bOw\x1bOy\x1bOq\x1bOs\x1bOu")),
+              Show({Ext(0x47), Ext(0x49), Ext(0x4F), Ext(0x51), None()}));
 }
 
 }  // namespace

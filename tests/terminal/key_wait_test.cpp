@@ -18,6 +18,23 @@ namespace {
 
 using KeyWaitTest = TerminalTest;
 
+// versw's CPU time and wake-ups while the terminal runs for `ms` after it
+// was sent `typed`, from /proc.
+struct WaitCost {
+    bool measured;
+    long cpu_ms;
+    long wake_ups;
+};
+
+WaitCost CostOfWaiting(PtyTerminal& terminal, const std::string& typed, int ms) {
+    const ProcessStatus before = ReadProcessStatus(terminal.Pid());
+    if (!typed.empty()) terminal.TypeBytes(typed);
+    terminal.Pump(ms);
+    const ProcessStatus after = ReadProcessStatus(terminal.Pid());
+    return WaitCost{before.cpu_ms >= 0 && after.cpu_ms >= 0, after.cpu_ms - before.cpu_ms,
+                    after.voluntary_switches - before.voluntary_switches};
+}
+
 // Nobody types for a second: versw uses next to no CPU and nothing wakes
 // it (a timer would show as a voluntary switch at each wake-up).
 TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
@@ -26,15 +43,11 @@ TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
     terminal.Start(InScratch());
     ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     terminal.Pump(100);
-    const ProcessStatus before = ReadProcessStatus(terminal.Pid());
-    terminal.Pump(1000);
-    const ProcessStatus after = ReadProcessStatus(terminal.Pid());
-    ASSERT_GE(before.cpu_ms, 0);
-    const long cpu_ms = after.cpu_ms - before.cpu_ms;
-    const long wake_ups = after.voluntary_switches - before.voluntary_switches;
-    printf("a 1 s key wait: %ld ms CPU, %ld wake-ups\n", cpu_ms, wake_ups);
-    EXPECT_LT(cpu_ms, 100);
-    EXPECT_EQ(wake_ups, 0);
+    const WaitCost cost = CostOfWaiting(terminal, "", 1000);
+    ASSERT_TRUE(cost.measured);
+    printf("a 1 s key wait: %ld ms CPU, %ld wake-ups\n", cost.cpu_ms, cost.wake_ups);
+    EXPECT_LT(cost.cpu_ms, 100);
+    EXPECT_EQ(cost.wake_ups, 0);
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
@@ -129,6 +142,87 @@ TEST_F(KeyWaitTest, ThePositionIsLearnedAfterAResizeWithInputRedirected) {
     EXPECT_EQ(terminal.Row(20), "other") << terminal.Screen();
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_TRUE(WholeScreenScrolls(terminal));
+    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+}
+
+// Standard input from a file and a terminal that never answers the
+// position question: its mode, which the question changed, is put back as
+// it was found once the wait for the answer is over, and the run goes on
+// in plain lines.
+TEST_F(KeyWaitTest, ASilentTerminalWithInputRedirectedKeepsItsMode) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.SetReplies(Replies::drop);
+    terminal.PlaceCursor(2, 1);
+    Launch launch = InScratch();
+    launch.stdin_file = InputFile("l");
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_NE(RowOf(terminal, kLow), 0) << terminal.Screen();
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+    EXPECT_EQ(terminal.QueuedInput(), 0);
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+}
+
+// Standard input from a file, standard output a terminal that is not the
+// session's (there is no controlling terminal to ask): plain lines, the
+// terminal's mode untouched, the key from the file.
+TEST_F(KeyWaitTest, NoControllingTerminalWithInputRedirected) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(2, 1);
+    Launch launch = InScratch();
+    launch.stdin_file = InputFile("l");
+    launch.controlling_terminal = false;
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.ExitSignal(), 0);
+    EXPECT_NE(RowOf(terminal, kPromptLine1), 0) << terminal.Screen();
+    EXPECT_NE(RowOf(terminal, kLow), 0) << terminal.Screen();
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+    EXPECT_EQ(terminal.QueuedInput(), 0);
+    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+}
+
+// Esc alone is Esc once the short wait for a following byte is over: the
+// bound is far above that wait and far below the second that a sequence
+// may wait for its next byte, so it holds on a loaded machine too.
+TEST_F(KeyWaitTest, ALoneEscIsTakenWellWithinTheSequenceWait) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(2, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    const double typed = NowMs();
+    terminal.TypeKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(terminal.WaitUntil([&] { return RowOf(terminal, kNormal) != 0; }, 5000));
+    const double taken_after_ms = NowMs() - typed;
+    printf("a lone Esc: the result line %.1f ms after it was typed\n", taken_after_ms);
+    EXPECT_LT(taken_after_ms, 700.0);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(MapHeader(), MapHeaderAfter(false));
+}
+
+// While a sequence cut short waits up to a second for its next byte, versw
+// sleeps: no busy loop, next to no CPU, a wake-up or two at most.
+TEST_F(KeyWaitTest, TheWaitForTheRestOfASequenceSleeps) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    terminal.Pump(100);
+    const WaitCost cost = CostOfWaiting(terminal, "\x1b[1;", 800);
+    ASSERT_TRUE(cost.measured);
+    printf("0.8 s of a held sequence: %ld ms CPU, %ld wake-ups\n", cost.cpu_ms, cost.wake_ups);
+    EXPECT_LT(cost.cpu_ms, 200);
+    EXPECT_LE(cost.wake_ups, 4);
+    ASSERT_TRUE(terminal.Running());
+    terminal.Pump(600);
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }
 

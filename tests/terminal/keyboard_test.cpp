@@ -144,6 +144,53 @@ TEST_F(KeyboardTest, KeysTypedBeforeThePositionReplyKeepTheirOrder) {
     EXPECT_TRUE(terminal.CursorVisible());
 }
 
+// Keys typed before the position answer are read with it and kept; keys
+// typed after it wait in the terminal. At the end both go back to the
+// shell in the order typed: the ones kept first, a character of two bytes
+// among them whole.
+TEST_F(KeyboardTest, KeysTypedAroundThePositionAnswerGoBackInTheirOrder) {
+    if (!TerminalTakesKeysBack()) GTEST_SKIP() << "the kernel takes no keys back";
+    PtyTerminal terminal(25, 80);
+    terminal.SetReplies(Replies::drop);
+    terminal.PlaceCursor(2, 1);
+    terminal.Start(InScratch());
+    ASSERT_TRUE(terminal.WaitUntil(
+        [&] { return terminal.Written().find("\x1b[6n") != std::string::npos; }, 5000));
+    terminal.TypeBytes("x\xc3\xa9yz");
+    // The answer and the keys after it in one piece: versw reads up to the
+    // answer's end and no further.
+    terminal.TypeBytes("\x1b[2;1R12");
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Row(5), kNormal) << terminal.Screen();
+    EXPECT_TRUE(InNormalColours(terminal, 5, 1, static_cast<int>(kNormal.size())));
+    const std::string expected = "\xc3\xa9yz12";
+    ASSERT_EQ(terminal.QueuedInput(), static_cast<int>(expected.size()));
+    std::string back(expected.size(), '\0');
+    ASSERT_EQ(read(terminal.SlaveFd(), back.data(), back.size()),
+              static_cast<ssize_t>(back.size()));
+    EXPECT_EQ(Hex(back), Hex(expected));
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+}
+
+// A character without a PC code, typed before versw started and read with
+// the position answer, is passed over; the key typed after it ends the wait
+// without a further key to wake it.
+TEST_F(KeyboardTest, AKeyTypedAheadAfterAMultibyteCharacterIsTaken) {
+    for (const std::string& character :
+         {std::string("\xe2\x82\xac"), std::string("\xf0\x9f\x98\x80")}) {
+        PtyTerminal terminal(25, 80);
+        terminal.PlaceCursor(2, 1);
+        Launch launch = InScratch();
+        launch.typed_ahead = character + "l";
+        terminal.Start(launch);
+        ASSERT_TRUE(terminal.WaitExit()) << Hex(character) << ": the typed l was not taken";
+        EXPECT_EQ(terminal.ExitCode(), 0);
+        EXPECT_EQ(terminal.Row(5), kLow) << terminal.Screen();
+        ExpectLeftAsFound(terminal);
+    }
+}
+
 TEST_F(KeyboardTest, AHangUpEndsTheRunThroughItsSignal) {
     PtyTerminal terminal(25, 80);
     terminal.Start(InScratch());

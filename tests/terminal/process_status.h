@@ -1,9 +1,11 @@
 // What /proc says of a running versw: its CPU time, how often it went to
-// sleep of its own accord, and which signals it catches, ignores or blocks.
+// sleep of its own accord, and which signals it catches, ignores or blocks;
+// and the clock the tests read their bounds by.
 #pragma once
 
 #include <signal.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -51,4 +53,12 @@ inline ProcessStatus ReadProcessStatus(pid_t pid) {
         if (key == "SigBlk") status.blocked = std::stoull(value, nullptr, 16);
     }
     return status;
+}
+
+// The monotonic clock in milliseconds, for the figures a test prints and
+// the bounds it holds them to.
+inline double NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }

@@ -6,16 +6,15 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
-#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "call_trace.h"
+#include "process_status.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -32,12 +31,6 @@ bool HasEnded(pid_t pid) {
     fclose(stat);
     const char* close = strrchr(line, ')');
     return got == 0 || close == nullptr || close[2] == 'Z' || close[2] == 'X';
-}
-
-double NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Two resizes during the key wait, the second while the terminal has not
@@ -117,11 +110,7 @@ bool SetsTheMode(pid_t, const __ptrace_syscall_info& call) {
 // back.
 bool PutsTheRegionBack(pid_t pid, const __ptrace_syscall_info& call) {
     if (call.entry.nr != SYS_write || call.entry.args[0] != STDOUT_FILENO) return false;
-    std::string bytes(call.entry.args[2], '\0');
-    iovec local{bytes.data(), bytes.size()};
-    iovec remote{reinterpret_cast<void*>(call.entry.args[1]), bytes.size()};
-    if (process_vm_readv(pid, &local, 1, &remote, 1, 0) < 0) return false;
-    return bytes.find("\x1b[1;25r") != std::string::npos;
+    return BytesToWrite(pid, call).find("\x1b[1;25r") != std::string::npos;
 }
 
 // Runs versw, traced and stopped, to the end of its next call that
@@ -129,36 +118,14 @@ bool PutsTheRegionBack(pid_t pid, const __ptrace_syscall_info& call) {
 // sent right after that call, before anything else runs. False when versw
 // ended first.
 bool SignalRightAfter(pid_t pid, CallTest matches, int signal_number) {
-    int status = 0;
     bool in_matching_call = false;
-    int pass_on = 0;
-    for (;;) {
-        if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on) != 0) return false;
-        pass_on = 0;
-        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return false;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            if (status >> 16 == 0) pass_on = WSTOPSIG(status);
-            continue;
-        }
-        __ptrace_syscall_info info{};
-        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) return false;
-        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-            in_matching_call = matches(pid, info);
-        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && in_matching_call) {
-            kill(pid, signal_number);
-            return ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
-        }
-    }
-}
-
-bool ContinueRightAfter(pid_t pid, CallTest matches) {
-    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return false;
-    int status = 0;
-    if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 ||
-        waitpid(pid, &status, __WALL) != pid) {
-        return false;
-    }
-    return SignalRightAfter(pid, matches, SIGCONT);
+    const bool stopped = FollowCalls(pid, [&](const __ptrace_syscall_info& info) {
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) in_matching_call = matches(pid, info);
+        return !(info.op == PTRACE_SYSCALL_INFO_EXIT && in_matching_call);
+    });
+    if (!stopped) return false;
+    kill(pid, signal_number);
+    return ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
 }
 
 // versw, started with `traced`, stopped at its exec: from there on, its
@@ -205,8 +172,11 @@ TEST_P(ContinueInTheEndTest, LeavesTheTerminalAsFound) {
     terminal.PlaceCursor(3, 1);
     terminal.Start(InScratch());
     ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    // Held before the key is typed, versw cannot reach its end unseen,
+    // however the machine schedules the two.
+    ASSERT_TRUE(SeizeAndStop(terminal.Pid()));
     terminal.TypeChar('l');
-    ASSERT_TRUE(ContinueRightAfter(terminal.Pid(), GetParam().step));
+    ASSERT_TRUE(SignalRightAfter(terminal.Pid(), GetParam().step, SIGCONT));
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
     ExpectLeftAsFound(terminal);

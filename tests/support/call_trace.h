@@ -1,0 +1,55 @@
+// versw's system calls one at a time, under ptrace: for tests that act at
+// an exact point of a run (a signal right after one call) or read what each
+// call wrote. Nothing here waits for a time: each step waits for the next
+// call of the traced process.
+#pragma once
+
+#include <sys/ptrace.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+
+#include <string>
+
+// Takes hold of a running process and stops it where it is; from there its
+// calls can be followed.
+inline bool SeizeAndStop(pid_t pid) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return false;
+    int status = 0;
+    return ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
+           waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status);
+}
+
+// Runs the traced, stopped process from each call's entry or exit to the
+// next and hands it to `at` (bool at(const __ptrace_syscall_info&)), until
+// `at` answers false: the process is then stopped at that entry or exit.
+// Signals it meets on the way are passed on. False when it ended, or the
+// trace failed, first.
+template <class At>
+bool FollowCalls(pid_t pid, At at) {
+    int pass_on = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on) != 0) return false;
+        pass_on = 0;
+        int status = 0;
+        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return false;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // A signal on its way to the process; ptrace's own stops pass nothing on.
+            if (status >> 16 == 0) pass_on = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) return false;
+        if (!at(info)) return true;
+    }
+}
+
+// At the entry of a write: the bytes it is about to write.
+inline std::string BytesToWrite(pid_t pid, const __ptrace_syscall_info& call) {
+    std::string bytes(call.entry.args[2], '\0');
+    iovec local{bytes.data(), bytes.size()};
+    iovec remote{reinterpret_cast<void*>(call.entry.args[1]), bytes.size()};
+    const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
+    bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return bytes;
+}
