@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -112,10 +113,7 @@ TEST_P(KeyFormTest, TakesTheFormWholeAndLeavesNothingBehind) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, KeyFormTest, testing::ValuesIn(kFormCases),
-                         [](const testing::TestParamInfo<FormCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Forms, KeyFormTest, testing::ValuesIn(kFormCases), CaseName());
 
 using KeyPauseTest = TerminalTest;
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "process_status.h"
 #include "terminal_fixture.h"
 
@@ -318,9 +319,6 @@ const StreamsCase kStreams[] = {
     {"BothAtADumbTerminal", true, true, "dumb", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Streams, SignalHandlerTest, testing::ValuesIn(kStreams),
-                         [](const testing::TestParamInfo<StreamsCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, SignalHandlerTest, testing::ValuesIn(kStreams), CaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -59,10 +60,7 @@ TEST_P(KeyChoiceTest, OneKeyEndsTheWaitAndLeavesNothingBehind) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyChoiceTest, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyChoiceTest, testing::ValuesIn(kKeyCases), CaseName());
 
 TEST_F(KeyboardTest, KeysWithoutACodeAndTerminalReportsDoNotEndTheWait) {
     PtyTerminal terminal(25, 80);

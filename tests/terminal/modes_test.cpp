@@ -5,6 +5,7 @@
 // a signal.
 #include <signal.h>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -55,10 +56,7 @@ TEST_P(CursorBlinkTest, BlinkingIsAsBeforeTheRun) {
     EXPECT_EQ(terminal.CursorBlinking(), c.blinking);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursorBlinkTest, testing::ValuesIn(kBlinkCases),
-                         [](const testing::TestParamInfo<BlinkCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorBlinkTest, testing::ValuesIn(kBlinkCases), CaseName());
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -132,10 +130,7 @@ TEST_P(AltPrefixTest, SendsEscBeforeAltKeysForTheRunOnly) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, AltPrefixTest, testing::ValuesIn(kAltCases),
-                         [](const testing::TestParamInfo<AltCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Reports, AltPrefixTest, testing::ValuesIn(kAltCases), CaseName());
 
 // A stop gives the user's Alt modes back; the continue switches them again.
 TEST_F(ModesTest, AltModesGoBackAtAStopAndComeAgainAtTheContinue) {

@@ -3,6 +3,7 @@
 // bottom row, and the scrolling region at the end covers the whole screen.
 #include <string>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -61,9 +62,6 @@ const ResizeCase kResizes[] = {
     {"Widened", 25, 10, 25, 100},
 };
 
-INSTANTIATE_TEST_SUITE_P(Windows, ResizeTest, testing::ValuesIn(kResizes),
-                         [](const testing::TestParamInfo<ResizeCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, ResizeTest, testing::ValuesIn(kResizes), CaseName());
 
 }  // namespace

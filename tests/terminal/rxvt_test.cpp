@@ -3,6 +3,7 @@
 // discarded where xterm's is.
 #include <ostream>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -47,10 +48,7 @@ TEST_P(RxvtEndingKeyTest, EndsTheWaitWithTheNormalVersion) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtEndingKeyTest, testing::ValuesIn(kEndingKeys),
-                         [](const testing::TestParamInfo<RxvtKey>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtEndingKeyTest, testing::ValuesIn(kEndingKeys), CaseName());
 
 using RxvtTest = TerminalTest;
 

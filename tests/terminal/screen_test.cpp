@@ -1,5 +1,6 @@
 // versw's lines on a terminal: where they go, their colours, the bottom
 // row, the cursor, and plain lines where the screen cannot be addressed.
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -186,14 +187,14 @@ TEST_P(PlainLineTest, WritesPlainLinesAndLeavesNothingToUndo) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, PlainLineTest,
-    testing::Values(PlainCase{"NeverAnswers", 25, "xterm", Replies::drop},
-                    PlainCase{"Dumb", 25, "dumb", Replies::answer},
-                    PlainCase{"UnknownType", 25, "no-such-terminal", Replies::answer},
-                    PlainCase{"NoType", 25, "", Replies::answer},
-                    PlainCase{"OneRow", 1, "xterm", Replies::answer}),
-    [](const testing::TestParamInfo<PlainCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Terminals, PlainLineTest,
+                         testing::Values(PlainCase{"NeverAnswers", 25, "xterm", Replies::drop},
+                                         PlainCase{"Dumb", 25, "dumb", Replies::answer},
+                                         PlainCase{"UnknownType", 25, "no-such-terminal",
+                                                   Replies::answer},
+                                         PlainCase{"NoType", 25, "", Replies::answer},
+                                         PlainCase{"OneRow", 1, "xterm", Replies::answer}),
+                         CaseName());
 
 TEST_F(ScreenTest, DumbTerminalIsNotAskedForItsPosition) {
     PtyTerminal terminal(25, 80);
@@ -316,8 +317,6 @@ TEST_P(ScrolledRowTest, ARowBroughtInByScrollingIsInTheNormalColours) {
 INSTANTIATE_TEST_SUITE_P(Terminals, ScrolledRowTest,
                          testing::Values(EraseCase{"ScreenWithoutBce", "screen", true},
                                          EraseCase{"XtermWithBce", "xterm", false}),
-                         [](const testing::TestParamInfo<EraseCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName());
 
 }  // namespace

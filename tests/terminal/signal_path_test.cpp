@@ -14,6 +14,7 @@
 #include <string>
 
 #include "call_trace.h"
+#include "case_name.h"
 #include "process_status.h"
 #include "terminal_fixture.h"
 
@@ -188,9 +189,7 @@ TEST_P(ContinueInTheEndTest, LeavesTheTerminalAsFound) {
 INSTANTIATE_TEST_SUITE_P(Steps, ContinueInTheEndTest,
                          testing::Values(EndStep{"ScreenPutBack", PutsTheRegionBack},
                                          EndStep{"ModePutBack", SetsTheMode}),
-                         [](const testing::TestParamInfo<EndStep>& step) {
-                             return std::string(step.param.name);
-                         });
+                         CaseName());
 
 // The return prompt pauses 100 ms and then discards what was typed: a
 // signal inside the pause does not shorten it, so a key typed just after

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "call_trace.h"
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -137,9 +138,6 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
     EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases),
-                         [](const testing::TestParamInfo<BytesCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases), CaseName());
 
 }  // namespace
