@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "scratch_dir.h"
 #include "terminal_fixture.h"
 
@@ -167,10 +168,7 @@ const KeyCase kKeys[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, WineConsoleKeys, testing::ValuesIn(kKeys),
-                         [](const testing::TestParamInfo<KeyCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, WineConsoleKeys, testing::ValuesIn(kKeys), CaseName());
 
 TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
     PutFile();
@@ -408,10 +406,7 @@ TEST_P(WineConsoleHistory, EveryEarlierLineStaysInTheBuffer) {
     EXPECT_EQ(report.shape, "shape 60 visible");
 }
 
-INSTANTIATE_TEST_SUITE_P(History, WineConsoleHistory, testing::ValuesIn(kHistoryCases),
-                         [](const testing::TestParamInfo<HistoryCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(History, WineConsoleHistory, testing::ValuesIn(kHistoryCases), CaseName());
 
 // A cursor hidden when versw starts is visible when it ends, with the
 // console's own cursor size.
