@@ -53,19 +53,9 @@ class TerminalTest : public testing::Test {
         return launch;
     }
 
-    // A 100-byte maphead.vrx of bytes 0x80, 0x81, ...; its bytes afterwards.
-    static std::string MapHeaderBefore() {
-        std::string bytes(100, '\0');
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x80 | i);
-        return bytes;
-    }
-    static std::string MapHeaderAfter(bool low_memory) {
-        std::string bytes = MapHeaderBefore();
-        bytes.replace(2, 4, low_memory ? bytes.substr(70, 4) : std::string("\x08\0\0\0", 4));
-        return bytes;
-    }
+    // A 100-byte maphead.vrx of the fixtures' byte pattern.
     void PutMapHeader() const {
-        const std::string bytes = MapHeaderBefore();
+        const std::string bytes = Pattern(100);
         const int fd = open((directory_ + "/maphead.vrx").c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));

@@ -83,7 +83,7 @@ TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
     terminal.PlaceCursor(10, 1);
     terminal.Show("after");
     EXPECT_TRUE(terminal.Cell(10, 1).default_fg);
-    EXPECT_EQ(MapHeader(), MapHeaderBefore());
+    EXPECT_EQ(MapHeader(), Pattern(100));
 }
 
 // Every signal whose default action ends the process, SIGKILL aside; SIGPIPE and SIGXFSZ

@@ -55,7 +55,7 @@ TEST_P(StopTest, GivesTheTerminalBackAndTakesItUpAgainAfterTheContinue) {
 
     terminal.Foreground();
     ExpectAKeyStillChooses(terminal, "probe");
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopTest, testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
@@ -84,7 +84,7 @@ TEST_F(JobControlTest, ABackgroundStartWaitsForTheForeground) {
     ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     EXPECT_EQ(terminal.Row(3), kPromptLine1);
     ExpectAKeyStillChooses(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // SIGSTOP cannot be caught: the continue alone takes the terminal up again, whatever the
@@ -105,7 +105,7 @@ TEST_F(JobControlTest, AContinueAfterSigstopTakesTheTerminalUpAgain) {
 
     terminal.Foreground();
     ExpectAKeyStillChooses(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 class PassingSignalTest : public TerminalTest, public testing::WithParamInterface<int> {};
@@ -125,7 +125,7 @@ TEST_P(PassingSignalTest, LeavesTheKeyWaitAsItWas) {
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.Row(4), kNormal);
     ExpectLeftAsFound(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(false));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), std::string("\x08\0\0\0", 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PassingSignalTest,

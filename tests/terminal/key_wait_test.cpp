@@ -51,7 +51,7 @@ TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
     EXPECT_EQ(cost.wake_ups, 0);
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // The return prompt's wait does not follow the screen: a resize during it
@@ -143,7 +143,7 @@ TEST_F(KeyWaitTest, ThePositionIsLearnedAfterAResizeWithInputRedirected) {
     EXPECT_EQ(terminal.Row(20), "other") << terminal.Screen();
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_TRUE(WholeScreenScrolls(terminal));
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Standard input from a file and a terminal that never answers the
@@ -164,7 +164,7 @@ TEST_F(KeyWaitTest, ASilentTerminalWithInputRedirectedKeepsItsMode) {
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_EQ(terminal.QueuedInput(), 0);
     EXPECT_TRUE(terminal.CursorVisible());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Standard input from a file, standard output a terminal that is not the
@@ -185,7 +185,7 @@ TEST_F(KeyWaitTest, NoControllingTerminalWithInputRedirected) {
     EXPECT_NE(RowOf(terminal, kLow), 0) << terminal.Screen();
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_EQ(terminal.QueuedInput(), 0);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Esc alone is Esc once the short wait for a following byte is over: the
@@ -204,7 +204,7 @@ TEST_F(KeyWaitTest, ALoneEscIsTakenWellWithinTheSequenceWait) {
     printf("a lone Esc: the result line %.1f ms after it was typed\n", taken_after_ms);
     EXPECT_LT(taken_after_ms, 700.0);
     ASSERT_TRUE(terminal.WaitExit());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(false));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), std::string("\x08\0\0\0", 4)));
 }
 
 // While a sequence cut short waits up to a second for its next byte, versw
@@ -224,7 +224,7 @@ TEST_F(KeyWaitTest, TheWaitForTheRestOfASequenceSleeps) {
     terminal.Pump(600);
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Which of the standard streams is a terminal decides whether versw

@@ -51,7 +51,7 @@ TEST_P(ResizeTest, TheResultLineFollowsThePromptOnTheScreenAsItNowIs) {
     EXPECT_EQ(terminal.CursorColumn(), 1);
     ExpectLeftAsFound(terminal);
     EXPECT_TRUE(WholeScreenScrolls(terminal));
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 const ResizeCase kResizes[] = {

@@ -72,7 +72,7 @@ TEST_F(SignalPathTest, SigtermDuringAnUnansweredQuestionEndsAtOnce) {
     terminal.PlaceCursor(10, 1);
     terminal.Show("after");
     EXPECT_TRUE(terminal.Cell(10, 1).default_fg);
-    EXPECT_EQ(MapHeader(), MapHeaderBefore());
+    EXPECT_EQ(MapHeader(), Pattern(100));
 }
 
 // versw alone in its session is an orphaned process group: the kernel
@@ -95,7 +95,7 @@ TEST_F(SignalPathTest, ADiscardedStopTakesTheTerminalUpAgain) {
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.Row(RowOf(terminal, kPromptLine3) + 1), kLow) << terminal.Screen();
     ExpectLeftAsFound(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // A call versw makes, as ptrace sees it at its start.
@@ -154,7 +154,7 @@ TEST_F(SignalPathTest, SigtermRightAfterKeyModeAtStartPutsTheModeBack) {
     EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
     ExpectLeftAsFound(terminal);
     EXPECT_EQ(terminal.Screen().find(kPromptLine1), std::string::npos);
-    EXPECT_EQ(MapHeader(), MapHeaderBefore());
+    EXPECT_EQ(MapHeader(), Pattern(100));
 }
 
 struct EndStep {
@@ -183,7 +183,7 @@ TEST_P(ContinueInTheEndTest, LeavesTheTerminalAsFound) {
     ExpectLeftAsFound(terminal);
     EXPECT_TRUE(WholeScreenScrolls(terminal)) << "the scrolling region stayed";
     EXPECT_TRUE(InDefaultColours(terminal, terminal.rows() - 1));
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ContinueInTheEndTest,

@@ -135,7 +135,7 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
     for (const std::string& bytes : c.end_writes) end += bytes;
     EXPECT_EQ(Visible(terminal.Written().substr(before_the_key)), Visible(end));
     ExpectLeftAsFound(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases), CaseName());
