@@ -27,8 +27,8 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-    std::string pattern = TempFolder() + "/versw-e2e-XXXXXX";
+ScratchDir::ScratchDir(const std::string& prefix) {
+    std::string pattern = TempFolder() + "/" + prefix + "-XXXXXX";
     Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp in " + TempFolder());
     root_ = pattern;
     work_ = root_ + "/work";
@@ -43,6 +43,7 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
     umount2(work_.c_str(), MNT_DETACH);  // only tests that mounted a file system need it
+    if (kept_) return;
     nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 

@@ -13,7 +13,7 @@ namespace {
 using EndingTest = TerminalTest;
 
 TEST_F(EndingTest, TheReturnPromptDiscardsKeysTypedBeforeItAndTakesTheNext) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
     terminal.Start(InScratch());

@@ -115,7 +115,7 @@ TEST_F(KeyWaitTest, MoreTypedBeforeTheAnswerThanIsKeptOverrunsNothing) {
 // (through the controlling terminal) and goes below that line.
 TEST_F(KeyWaitTest, ThePositionIsLearnedAfterAResizeWithInputRedirected) {
     PutMapHeader();
-    const std::string fifo = directory_ + ".fifo";
+    const std::string fifo = scratch_.root() + "/keys";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Read and write at once: neither this open nor versw's waits for the
     // other side.
@@ -253,7 +253,7 @@ TEST_P(SignalHandlerTest, HandlersOnlyWhereATerminalIsChanged) {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     int keys[2];
     ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
-    const std::string output = directory_ + ".out";
+    const std::string output = scratch_.root() + "/output";
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -263,7 +263,7 @@ TEST_P(SignalHandlerTest, HandlersOnlyWhereATerminalIsChanged) {
             c.output_at_terminal ? slave : open(output.c_str(), O_WRONLY | O_CREAT, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
-        if (chdir(directory_.c_str()) != 0) _exit(126);
+        if (chdir(scratch_.work().c_str()) != 0) _exit(126);
         setenv("TERM", c.term, 1);
         for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
             signal(signal_number, SIG_DFL);

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ContinueInTheEndTest,
 // signal inside the pause does not shorten it, so a key typed just after
 // the signal is still discarded.
 TEST_F(SignalPathTest, ASignalInsideTheReturnPromptsPauseDoesNotShortenIt) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     terminal.Start(InScratch());
     ASSERT_TRUE(terminal.WaitForText(kPromptLine3));

@@ -24,14 +24,14 @@ class WineConsole : public TerminalTest {
   protected:
     void PutFile() const { WriteFile(kFile); }
     void WriteFile(const std::string& bytes) const {
-        FILE* file = fopen((directory_ + "/maphead.vrx").c_str(), "wb");
+        FILE* file = fopen(scratch_.inWork("maphead.vrx").c_str(), "wb");
         ASSERT_NE(file, nullptr);
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);
     }
     std::string FileBytes() const {
         std::string bytes;
-        FILE* file = fopen((directory_ + "/maphead.vrx").c_str(), "rb");
+        FILE* file = fopen(scratch_.inWork("maphead.vrx").c_str(), "rb");
         if (file == nullptr) return "(missing)";
         char buffer[256];
         size_t got;
@@ -186,7 +186,7 @@ TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
 
 TEST_F(WineConsole, InputFromAFileWithTheScreenAtTheConsole) {
     PutFile();
-    const std::string key_file = directory_ + "/key";
+    const std::string key_file = scratch_.work() + "/key";
     FILE* key = fopen(key_file.c_str(), "wb");
     ASSERT_NE(key, nullptr);
     fputs("l", key);
@@ -206,7 +206,7 @@ TEST_F(WineConsole, InputFromAFileWithTheScreenAtTheConsole) {
 }
 
 TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     terminal.Start(InScratch());
@@ -319,7 +319,7 @@ class WineConsoleThroughHelper : public WineConsole {
         if (FileBytes() != after) {
             return testing::AssertionFailure() << "maphead.vrx is " << Hex(FileBytes());
         }
-        return ReadReport(directory_, report);
+        return ReadReport(scratch_.work(), report);
     }
 };
 
@@ -440,14 +440,14 @@ testing::AssertionResult PressCtrlBreak(PtyTerminal& terminal, const std::string
 }
 
 TEST_F(WineConsole, CtrlBreakIsPassedOverInTheKeyWaitAndAnswersTheReturnPrompt) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     const ThroughHelper helper(VERSW_CTRLBREAK_EXE);
     terminal.Start(InScratch());
     ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
 
-    ASSERT_TRUE(PressCtrlBreak(terminal, directory_));
+    ASSERT_TRUE(PressCtrlBreak(terminal, scratch_.work()));
     terminal.Pump(500);
     ASSERT_TRUE(terminal.Running()) << "Ctrl+Break ended the key wait";
     EXPECT_EQ(terminal.Row(4), "");
@@ -456,7 +456,7 @@ TEST_F(WineConsole, CtrlBreakIsPassedOverInTheKeyWaitAndAnswersTheReturnPrompt) 
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey, kWineTimeoutMs));
     terminal.Pump(300);
     ASSERT_TRUE(terminal.Running()) << "the prompt waits for a key";
-    ASSERT_TRUE(PressCtrlBreak(terminal, directory_));
+    ASSERT_TRUE(PressCtrlBreak(terminal, scratch_.work()));
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs)) << "Ctrl+Break did not answer the prompt";
     EXPECT_EQ(terminal.ExitCode(), 75);
     EXPECT_EQ(terminal.Row(7), kHitAnyKey);
