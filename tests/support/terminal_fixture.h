@@ -40,6 +40,19 @@ class TerminalTest : public testing::Test {
     // A 100-byte maphead.vrx of the fixtures' byte pattern.
     void PutMapHeader() const { scratch_.put("maphead.vrx", Pattern(100)); }
 
+    // Starts versw at the terminal as `launch` says; succeeds once the
+    // prompt stands, its last line on the screen.
+    static testing::AssertionResult StartAtPrompt(PtyTerminal& terminal, const Launch& launch,
+                                                  int timeout_ms = 5000) {
+        terminal.Start(launch);
+        if (terminal.WaitForText(kPromptLine3, timeout_ms)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no prompt; the screen:\n" << terminal.Screen();
+    }
+    // The same in the scratch directory.
+    testing::AssertionResult StartAtPrompt(PtyTerminal& terminal) const {
+        return StartAtPrompt(terminal, InScratch());
+    }
+
     // Starts versw with a directory in the map header file's place and
     // types `key`: the open fails, and at the terminal the error report is
     // followed by the return prompt. Succeeds once that prompt shows.
@@ -47,8 +60,8 @@ class TerminalTest : public testing::Test {
         if (mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755) != 0) {
             return testing::AssertionFailure() << "mkdir maphead.vrx";
         }
-        terminal.Start(InScratch());
-        if (!terminal.WaitForText(kPromptLine3)) return testing::AssertionFailure() << "no prompt";
+        const testing::AssertionResult at_prompt = StartAtPrompt(terminal);
+        if (!at_prompt) return at_prompt;
         terminal.TypeChar(static_cast<uint32_t>(key));
         if (!terminal.WaitForText(kHitAnyKey)) {
             return testing::AssertionFailure() << "no return prompt";

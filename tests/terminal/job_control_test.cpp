@@ -39,8 +39,7 @@ TEST_P(StopTest, GivesTheTerminalBackAndTakesItUpAgainAfterTheContinue) {
     terminal.PlaceCursor(3, 1);
     Launch launch = InScratch();
     launch.job = Job::foreground;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     ASSERT_FALSE(terminal.CursorVisible());
 
     terminal.Kill(GetParam());
@@ -94,8 +93,7 @@ TEST_F(JobControlTest, AContinueAfterSigstopTakesTheTerminalUpAgain) {
     PtyTerminal terminal(25, 80);
     Launch launch = InScratch();
     launch.job = Job::foreground;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
 
     terminal.Kill(SIGSTOP);
     ASSERT_EQ(terminal.WaitStopped(), SIGSTOP);
@@ -113,8 +111,7 @@ class PassingSignalTest : public TerminalTest, public testing::WithParamInterfac
 TEST_P(PassingSignalTest, LeavesTheKeyWaitAsItWas) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Kill(GetParam());
     terminal.Pump(200);
     ASSERT_TRUE(terminal.Running());

@@ -98,8 +98,7 @@ TEST_P(KeyFormTest, TakesTheFormWholeAndLeavesNothingBehind) {
     terminal.PlaceCursor(2, 1);
     Launch launch = InScratch();
     launch.term = form.term;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     TypePieces(terminal, form.pieces);
     if (form.result.empty()) {
         ASSERT_TRUE(terminal.Running());
@@ -123,8 +122,7 @@ TEST_F(KeyPauseTest, ALatePositionReplyInTwoPiecesIsNoKey) {
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::drop);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     TypePieces(terminal, {{"\x1b[1;", kPause}, {"1R", kPause}});
     ASSERT_TRUE(terminal.Running());
     EXPECT_EQ(RowOf(terminal, kNormal), 0);
@@ -142,8 +140,7 @@ TEST_F(KeyPauseTest, AnOldStyleClickUnderItsTerminfoPrefixIsNeverKeys) {
     terminal.PlaceCursor(2, 1);
     Launch launch = InScratch();
     launch.term = "screen";
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     TypePieces(terminal, {{"\x1b[M ll", kPause}, {"\x1b[M#ll", kPause}});
     ASSERT_TRUE(terminal.Running());
     EXPECT_EQ(RowOf(terminal, kLow), 0);

@@ -41,8 +41,7 @@ WaitCost CostOfWaiting(PtyTerminal& terminal, const std::string& typed, int ms) 
 TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Pump(100);
     const WaitCost cost = CostOfWaiting(terminal, "", 1000);
     ASSERT_TRUE(cost.measured);
@@ -125,8 +124,7 @@ TEST_F(KeyWaitTest, ThePositionIsLearnedAfterAResizeWithInputRedirected) {
     terminal.PlaceCursor(10, 1);
     Launch launch = InScratch();
     launch.stdin_file = fifo;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     terminal.Resize(30, 80);
     terminal.Pump(100);
     terminal.PlaceCursor(20, 1);
@@ -195,8 +193,7 @@ TEST_F(KeyWaitTest, ALoneEscIsTakenWellWithinTheSequenceWait) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     const double typed = NowMs();
     terminal.TypeKey(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(terminal.WaitUntil([&] { return RowOf(terminal, kNormal) != 0; }, 5000));
@@ -212,8 +209,7 @@ TEST_F(KeyWaitTest, ALoneEscIsTakenWellWithinTheSequenceWait) {
 TEST_F(KeyWaitTest, TheWaitForTheRestOfASequenceSleeps) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Pump(100);
     const WaitCost cost = CostOfWaiting(terminal, "\x1b[1;", 800);
     ASSERT_TRUE(cost.measured);

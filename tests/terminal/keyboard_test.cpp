@@ -50,8 +50,7 @@ class KeyChoiceTest : public TerminalTest, public testing::WithParamInterface<Ke
 TEST_P(KeyChoiceTest, OneKeyEndsTheWaitAndLeavesNothingBehind) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     GetParam().type(terminal);
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitSignal(), 0);
@@ -65,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyChoiceTest, testing::ValuesIn(kKeyCases), Case
 TEST_F(KeyboardTest, KeysWithoutACodeAndTerminalReportsDoNotEndTheWait) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.TypeKey(VTERM_KEY_BACKSPACE, VTERM_MOD_ALT);
     terminal.TypeKey(VTERM_KEY_UP, VTERM_MOD_CTRL);
     terminal.TypeKey(VTERM_KEY_ENTER, VTERM_MOD_ALT);
@@ -191,8 +189,7 @@ TEST_F(KeyboardTest, AKeyTypedAheadAfterAMultibyteCharacterIsTaken) {
 
 TEST_F(KeyboardTest, AHangUpEndsTheRunThroughItsSignal) {
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.HangUp();
     ASSERT_TRUE(terminal.WaitExit(3000));
     // A terminal that is gone has no settings left to put back.
@@ -205,8 +202,7 @@ TEST_F(KeyboardTest, AHangUpWithTheSignalIgnoredEndsTheRunNormally) {
     PtyTerminal terminal(25, 80);
     Launch launch = InScratch();
     launch.ignore_hangup = true;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     terminal.HangUp();
     ASSERT_TRUE(terminal.WaitExit(3000));
     EXPECT_EQ(terminal.ExitSignal(), 0);

@@ -28,8 +28,7 @@ TEST_P(ResizeTest, TheResultLineFollowsThePromptOnTheScreenAsItNowIs) {
     PtyTerminal terminal(c.rows_before, 80);
     FillRows(terminal, c.start_row - 1);
     terminal.PlaceCursor(c.start_row, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
 
     terminal.Resize(c.rows_after, c.columns_after);
     terminal.Pump(300);

@@ -42,8 +42,7 @@ TEST_F(SignalPathTest, SigtermDuringAnUnansweredQuestionEndsAtOnce) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Resize(30, 80);
     terminal.Pump(200);
     terminal.SetReplies(Replies::hold);
@@ -82,8 +81,7 @@ TEST_F(SignalPathTest, ADiscardedStopTakesTheTerminalUpAgain) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     const termios in_the_run = terminal.Mode();
     terminal.Kill(SIGTSTP);
     terminal.Pump(300);
@@ -171,8 +169,7 @@ TEST_P(ContinueInTheEndTest, LeavesTheTerminalAsFound) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     // Held before the key is typed, versw cannot reach its end unseen,
     // however the machine schedules the two.
     ASSERT_TRUE(SeizeAndStop(terminal.Pid()));
@@ -197,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ContinueInTheEndTest,
 TEST_F(SignalPathTest, ASignalInsideTheReturnPromptsPauseDoesNotShortenIt) {
     ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitUntil(
         [&] { return terminal.Screen().find(kHitAnyKey) != std::string::npos; }, 5000));
