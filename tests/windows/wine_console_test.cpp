@@ -68,9 +68,7 @@ TEST_F(WineConsole, PromptInPlaceAboveAnUntouchedBottomRowThenEverythingPutBack)
     PutFile();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
     EXPECT_EQ(terminal.Row(1), kPromptLine1);
     EXPECT_EQ(terminal.Row(2), kPromptLine2);
     EXPECT_EQ(terminal.Row(3), kPromptLine3);
@@ -93,9 +91,7 @@ TEST_F(WineConsole, ScrollsTheRowsAboveTheBottomRowOnly) {
     PutFile();
     PtyTerminal terminal(4, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
     EXPECT_EQ(terminal.Row(1), kPromptLine2);
     EXPECT_EQ(terminal.Row(2), kPromptLine3);
     EXPECT_EQ(terminal.Row(3), "");
@@ -128,8 +124,7 @@ TEST_P(WineConsoleKeys, ChooseTheVersion) {
     PutFile();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
 
     GetParam().type(terminal);
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
@@ -209,8 +204,7 @@ TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
     ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
 
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey, kWineTimeoutMs));
@@ -444,8 +438,7 @@ TEST_F(WineConsole, CtrlBreakIsPassedOverInTheKeyWaitAndAnswersTheReturnPrompt) 
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     const ThroughHelper helper(VERSW_CTRLBREAK_EXE);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
 
     ASSERT_TRUE(PressCtrlBreak(terminal, scratch_.work()));
     terminal.Pump(500);
