@@ -19,8 +19,9 @@ std::string TempFolder() {
     return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    chmod(path, 0700);
+// A symbolic link goes as it is: chmod would follow it to its target.
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+    if (type != FTW_SL && type != FTW_SLN) chmod(path, 0700);
     remove(path);
     return 0;
 }
