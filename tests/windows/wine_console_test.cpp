@@ -22,24 +22,6 @@ constexpr int kWineTimeoutMs = 10000;
 
 class WineConsole : public TerminalTest {
   protected:
-    void PutFile() const { WriteFile(kFile); }
-    void WriteFile(const std::string& bytes) const {
-        FILE* file = fopen(scratch_.inWork("maphead.vrx").c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
-    }
-    std::string FileBytes() const {
-        std::string bytes;
-        FILE* file = fopen(scratch_.inWork("maphead.vrx").c_str(), "rb");
-        if (file == nullptr) return "(missing)";
-        char buffer[256];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-        fclose(file);
-        return bytes;
-    }
-
     // Wine's console shows attribute 07h, its own default, in the
     // terminal's default colours, neither bold, underlined nor reversed.
     static testing::AssertionResult InConsoleColours(const PtyTerminal& terminal, int row,
@@ -65,7 +47,7 @@ void LayOut(PtyTerminal& terminal) {
 }
 
 TEST_F(WineConsole, PromptInPlaceAboveAnUntouchedBottomRowThenEverythingPutBack) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
@@ -88,7 +70,7 @@ TEST_F(WineConsole, PromptInPlaceAboveAnUntouchedBottomRowThenEverythingPutBack)
 }
 
 TEST_F(WineConsole, ScrollsTheRowsAboveTheBottomRowOnly) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(4, 80);
     LayOut(terminal);
     ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
@@ -121,7 +103,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 class WineConsoleKeys : public WineConsole, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WineConsoleKeys, ChooseTheVersion) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
@@ -130,9 +112,9 @@ TEST_P(WineConsoleKeys, ChooseTheVersion) {
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.Row(4), GetParam().low ? kLow : kNormal);
-    std::string after = kFile;
-    after.replace(2, 4, GetParam().low ? kFile.substr(70, 4) : std::string("\x08\0\0\0", 4));
-    EXPECT_EQ(Hex(FileBytes()), Hex(after));
+    const std::string after =
+        WithEntry(kFile, GetParam().low ? kFile.substr(70, 4) : std::string("\x08\0\0\0", 4));
+    EXPECT_EQ(Hex(MapHeader()), Hex(after));
     ExpectLeftAsFound(terminal);
 }
 
@@ -166,7 +148,7 @@ const KeyCase kKeys[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, WineConsoleKeys, testing::ValuesIn(kKeys), CaseName());
 
 TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     Launch launch = InScratch();
@@ -180,7 +162,7 @@ TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
 }
 
 TEST_F(WineConsole, InputFromAFileWithTheScreenAtTheConsole) {
-    PutFile();
+    PutMapHeader();
     const std::string key_file = scratch_.work() + "/key";
     FILE* key = fopen(key_file.c_str(), "wb");
     ASSERT_NE(key, nullptr);
@@ -299,7 +281,7 @@ testing::AssertionResult OlderLinesFrom(const BufferReport& report, int first, i
 class WineConsoleThroughHelper : public WineConsole {
   protected:
     testing::AssertionResult RunThroughHelper(const char* setup, BufferReport* report) {
-        PutFile();
+        PutMapHeader();
         PtyTerminal terminal(10, 80);
         LayOut(terminal);
         const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE, setup);
@@ -308,10 +290,9 @@ class WineConsoleThroughHelper : public WineConsole {
         if (terminal.ExitCode() != 0) {
             return testing::AssertionFailure() << "exit status " << terminal.ExitCode();
         }
-        std::string after = kFile;
-        after.replace(2, 4, kFile.substr(70, 4));
-        if (FileBytes() != after) {
-            return testing::AssertionFailure() << "maphead.vrx is " << Hex(FileBytes());
+        const std::string after = WithEntry(kFile, kFile.substr(70, 4));
+        if (MapHeader() != after) {
+            return testing::AssertionFailure() << "maphead.vrx is " << Hex(MapHeader());
         }
         return ReadReport(scratch_.work(), report);
     }
