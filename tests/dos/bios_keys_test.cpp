@@ -1,5 +1,6 @@
 // The DOS host's translation of BIOS key words into key strings.
 #include "runtime/pc/bios_keys.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,6 @@ const KeyCase kCases[] = {
     {"AltLeftBracketEnhanced", 0x1AF0, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, BiosKey, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<KeyCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, BiosKey, testing::ValuesIn(kCases), CaseName());
 
 }  // namespace

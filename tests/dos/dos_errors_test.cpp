@@ -1,6 +1,7 @@
 // DOS error codes and critical-error codes, through the DOS host's
 // translation and the core's error table, to the error numbers raised.
 #include "runtime/dos/dos_errors.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,7 @@ const CallCase kCallCases[] = {
     {"InvalidDrive", FileStep::resolve, 15, 0, 68},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, DosCallError, testing::ValuesIn(kCallCases),
-                         [](const testing::TestParamInfo<CallCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, DosCallError, testing::ValuesIn(kCallCases), CaseName());
 
 struct DeviceCase {
     const char* name;
@@ -89,9 +87,6 @@ const DeviceCase kDeviceCases[] = {
     {"LockViolation", 0x0E, 70},  {"InvalidDiskChange", 0x0F, 57},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, DosDeviceError, testing::ValuesIn(kDeviceCases),
-                         [](const testing::TestParamInfo<DeviceCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, DosDeviceError, testing::ValuesIn(kDeviceCases), CaseName());
 
 }  // namespace

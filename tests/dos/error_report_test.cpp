@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "dosbox_session.h"
 #include "screen_dump.h"
 
@@ -143,10 +144,7 @@ const VersionCase kVersions[] = {
     {"Dos3_0", "3 0", false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, DosVersion, testing::ValuesIn(kVersions),
-                         [](const testing::TestParamInfo<VersionCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, DosVersion, testing::ValuesIn(kVersions), CaseName());
 
 // Little memory for VERSW: DOSTEST M holds the rest. The packed file's
 // header gives what unpacking needs; just below that the unpacking code
@@ -209,10 +207,7 @@ const MemoryCase kMemoryCases[] = {
     {"WholeSegment", 0, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, LittleMemory, testing::ValuesIn(kMemoryCases),
-                         [](const testing::TestParamInfo<MemoryCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, LittleMemory, testing::ValuesIn(kMemoryCases), CaseName());
 
 }  // namespace
 
@@ -254,9 +249,6 @@ const SharingCase kSharingCases[] = {
     {"AccessDeniedExtended32", "A"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, SharingViolation, testing::ValuesIn(kSharingCases),
-                         [](const testing::TestParamInfo<SharingCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, SharingViolation, testing::ValuesIn(kSharingCases), CaseName());
 
 }  // namespace

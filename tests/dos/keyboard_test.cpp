@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "dosbox_session.h"
 
 namespace {
@@ -51,9 +52,6 @@ const TypedCase kCases[] = {
     {"SecondKeyChangesNothing", "2267 266C", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, TypedAhead, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<TypedCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, TypedAhead, testing::ValuesIn(kCases), CaseName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "case_name.h"
 #include "dosbox_session.h"
 
 namespace {
@@ -64,10 +65,7 @@ const RedirectedCase kCases[] = {
     {"OtherLetter_Missing", "m", std::nullopt, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, RedirectedRun, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<RedirectedCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, RedirectedRun, testing::ValuesIn(kCases), CaseName());
 
 class RedirectedEdge : public DosboxTest {};
 
@@ -141,10 +139,7 @@ const ClosedHandleCase kClosedHandles[] = {
     {"Stdin", 0, 100, Pattern(100), 57},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, ClosedHandle, testing::ValuesIn(kClosedHandles),
-                         [](const testing::TestParamInfo<ClosedHandleCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, ClosedHandle, testing::ValuesIn(kClosedHandles), CaseName());
 
 TEST_F(RedirectedEdge, UsesAFileWhoseNameDiffersInCase) {
     DosboxSession dos;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "dosbox_session.h"
 #include "screen_dump.h"
 
@@ -166,10 +167,7 @@ const ScreenCase kCases[] = {
     {"FortyColumnsMidRow", 10, 20, 0x0607, 0x0607, 25, 40},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ScreenCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases), CaseName());
 
 class ScreenEdge : public DosboxTest {
   protected:

@@ -109,7 +109,7 @@ std::string FreeDosMachine::missing() {
 }
 
 FreeDosMachine::FreeDosMachine() {
-    root_ = MakeScratchDirectory("versw-freedos");
+    if (std::getenv("VERSW_KEEP_DOS_SCRATCH") != nullptr) scratch_.keep();
     write_file(image_path("A"), read_file(kFloppy));
     chmod(image_path("A").c_str(), 0644);
     put("A", "AUTOEXEC.BAT", dos_lines({"@ECHO OFF", "A:\\GO.BAT"}));
@@ -122,13 +122,10 @@ FreeDosMachine::FreeDosMachine() {
 
 FreeDosMachine::~FreeDosMachine() {
     quit();
-    if (!root_.empty() && std::getenv("VERSW_KEEP_DOS_SCRATCH") == nullptr) {
-        run("rm -rf " + ShellQuote(root_));
-    }
 }
 
 std::string FreeDosMachine::image_path(const std::string& image) const {
-    return root_ + "/" + image + ".img";
+    return scratch_.root() + "/" + image + ".img";
 }
 
 std::string FreeDosMachine::make_image(const std::string& name) {
@@ -139,7 +136,7 @@ std::string FreeDosMachine::make_image(const std::string& name) {
 
 void FreeDosMachine::put(const std::string& image, const std::string& path,
                          const std::string& bytes) {
-    const std::string local = root_ + "/put.tmp";
+    const std::string local = scratch_.root() + "/put.tmp";
     write_file(local, bytes);
     run("mcopy -o -i " + ShellQuote(image_path(image)) + " " + ShellQuote(local) + " " +
         ShellQuote("::" + path));
@@ -155,7 +152,7 @@ void FreeDosMachine::set_read_only(const std::string& image, const std::string& 
 
 std::optional<std::string> FreeDosMachine::get(const std::string& image,
                                                const std::string& path) const {
-    const std::string local = root_ + "/get.tmp";
+    const std::string local = scratch_.root() + "/get.tmp";
     run("rm -rf " + ShellQuote(local));
     struct stat status;
     if (run("mcopy -n -i " + ShellQuote(image_path(image)) + " " + ShellQuote("::" + path) + " " +
@@ -167,7 +164,7 @@ std::optional<std::string> FreeDosMachine::get(const std::string& image,
 }
 
 long FreeDosMachine::free_bytes(const std::string& image) const {
-    const std::string local = root_ + "/free.tmp";
+    const std::string local = scratch_.root() + "/free.tmp";
     run("minfo -i " + ShellQuote(image_path(image)) + " > /dev/null; mdir -i " +
         ShellQuote(image_path(image)) + " :: > " + ShellQuote(local));
     std::smatch match;
@@ -181,7 +178,7 @@ long FreeDosMachine::free_bytes(const std::string& image) const {
 }
 
 bool FreeDosMachine::fsck_clean(const std::string& image, std::string* log) const {
-    const std::string local = root_ + "/fsck.log";
+    const std::string local = scratch_.root() + "/fsck.log";
     const int status = run("timeout -k 5 30 fsck.fat -n " + ShellQuote(image_path(image)) + " > " +
                            ShellQuote(local) + " 2>&1");
     *log = read_file(local);
@@ -192,8 +189,8 @@ bool FreeDosMachine::boot(const std::vector<std::string>& lines) {
     std::vector<std::string> batch = {"@ECHO OFF"};
     batch.insert(batch.end(), lines.begin(), lines.end());
     put("A", "GO.BAT", dos_lines(batch));
-    const std::string socket_path = root_ + "/monitor";
-    const std::string log_path = root_ + "/qemu.log";
+    const std::string socket_path = scratch_.root() + "/monitor";
+    const std::string log_path = scratch_.root() + "/qemu.log";
     const std::vector<std::string> arguments = {
         "qemu-system-i386",
         "-M",
@@ -436,7 +433,7 @@ int FreeDosMachine::errorlevel(const std::string& name) const {
 }
 
 std::string FreeDosMachine::log() const {
-    return read_file(root_ + "/qemu.log");
+    return read_file(scratch_.root() + "/qemu.log");
 }
 
 std::vector<std::string> CaseLines(const std::string& dir, const std::string& command) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 class FreeDosMachine {
   public:
     FreeDosMachine();
@@ -78,7 +80,7 @@ class FreeDosMachine {
 
   private:
     std::string image_path(const std::string& image) const;
-    std::string root_;
+    ScratchDir scratch_{"versw-freedos"};  // the images, the monitor's socket and the logs
     int qemu_pid_ = -1;
     int monitor_fd_ = -1;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "freedos_machine.h"
 #include "freedos_suite.h"
 #include "memory_hole.h"
@@ -50,9 +51,6 @@ TEST_P(FreeDosLowMemory, StaysInsideItsBlockAndPatchesOrSaysOutOfMemory) {
     ExpectSoundHoleCase([&](const std::string& path) { return machine_->get("B", dir + path); });
 }
 
-INSTANTIATE_TEST_SUITE_P(FreeDos, FreeDosLowMemory, testing::ValuesIn(kHoleCases),
-                         [](const testing::TestParamInfo<HoleCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(FreeDos, FreeDosLowMemory, testing::ValuesIn(kHoleCases), CaseName());
 
 }  // namespace

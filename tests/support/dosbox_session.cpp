@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -21,16 +20,10 @@ void write_file(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void remove_tree(const std::string& path) {
-    if (RunHostCommand("rm -rf " + ShellQuote(path)) != 0) std::perror("rm");
-}
-
 }  // namespace
 
 DosboxSession::DosboxSession() {
-    root_ = MakeScratchDirectory("versw-dos");
-    drive_ = root_ + "/c";
-    mkdir(drive_.c_str(), 0755);
+    if (std::getenv("VERSW_KEEP_DOS_SCRATCH") != nullptr) scratch_.keep();
     std::ifstream versw(VERSW_DOS_PROGRAM, std::ios::binary);
     std::ifstream helper(VERSW_DOS_HELPER, std::ios::binary);
     put("VERSW.COM", std::string(std::istreambuf_iterator<char>(versw), {}));
@@ -38,21 +31,17 @@ DosboxSession::DosboxSession() {
     put("MARK", "x");
 }
 
-DosboxSession::~DosboxSession() {
-    if (!root_.empty() && std::getenv("VERSW_KEEP_DOS_SCRATCH") == nullptr) remove_tree(root_);
-}
-
 bool DosboxSession::available() {
     return RunHostCommand("command -v dosbox > /dev/null 2>&1") == 0;
 }
 
 void DosboxSession::put(const std::string& name, const std::string& bytes) const {
-    write_file(drive_ + "/" + name, bytes);
+    write_file(scratch_.inWork(name), bytes);
 }
 
 void DosboxSession::put_on_cdrom(const std::string& name, const std::string& bytes) {
     if (cdrom_.empty()) {
-        cdrom_ = root_ + "/d";
+        cdrom_ = scratch_.root() + "/d";
         mkdir(cdrom_.c_str(), 0755);
     }
     write_file(cdrom_ + "/" + name, bytes);
@@ -65,18 +54,18 @@ std::optional<std::string> DosboxSession::get_from_cdrom(const std::string& name
 }
 
 void DosboxSession::make_directory(const std::string& name) const {
-    mkdir((drive_ + "/" + name).c_str(), 0755);
+    mkdir(scratch_.inWork(name).c_str(), 0755);
 }
 
 std::optional<std::string> DosboxSession::get(const std::string& name) const {
-    std::ifstream in(drive_ + "/" + name, std::ios::binary);
+    std::ifstream in(scratch_.inWork(name), std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> DosboxSession::names() const {
     std::vector<std::string> found;
-    DIR* dir = opendir(drive_.c_str());
+    DIR* dir = opendir(scratch_.work().c_str());
     if (dir == nullptr) return found;
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
@@ -104,15 +93,15 @@ bool DosboxSession::run(const std::vector<std::string>& lines, std::string* log)
         "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
         "[dos]\nxms=false\nems=false\numb=false\n"
         "[autoexec]\nmount c \"" +
-        drive_ + "\"\n" + (cdrom_.empty() ? "" : "mount d \"" + cdrom_ + "\" -t cdrom\n") +
+        scratch_.work() + "\"\n" + (cdrom_.empty() ? "" : "mount d \"" + cdrom_ + "\" -t cdrom\n") +
         "c:\ncall RUN.BAT\nexit\n";
-    write_file(root_ + "/dosbox.conf", conf);
-    const std::string log_path = root_ + "/dosbox.log";
-    const std::string command = "cd " + ShellQuote(root_) + " && HOME=" + ShellQuote(root_) +
-                                " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
-                                std::to_string(kTimeoutSeconds) +
-                                " dosbox -conf dosbox.conf -noconsole > " + ShellQuote(log_path) +
-                                " 2>&1";
+    write_file(scratch_.root() + "/dosbox.conf", conf);
+    const std::string log_path = scratch_.root() + "/dosbox.log";
+    const std::string command =
+        "cd " + ShellQuote(scratch_.root()) + " && HOME=" + ShellQuote(scratch_.root()) +
+        " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+        std::to_string(kTimeoutSeconds) + " dosbox -conf dosbox.conf -noconsole > " +
+        ShellQuote(log_path) + " 2>&1";
     const int status = RunHostCommand(command);
     if (log != nullptr) {
         std::ifstream in(log_path, std::ios::binary);

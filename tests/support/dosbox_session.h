@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "test_support.h"
 
 class DosboxSession {
   public:
     DosboxSession();
-    ~DosboxSession();
     DosboxSession(const DosboxSession&) = delete;
     DosboxSession& operator=(const DosboxSession&) = delete;
 
@@ -42,9 +42,8 @@ class DosboxSession {
     bool errorlevel_was(int expected) const;
 
   private:
-    std::string root_;   // the session's own files
-    std::string drive_;  // mounted as C:
-    std::string cdrom_;  // mounted as D:, when used
+    ScratchDir scratch_{"versw-dos"};  // the session's own files; its working directory is C:
+    std::string cdrom_;                // mounted as D:, when used
 };
 
 // The fixtures of the tests that start DOSBox: without dosbox on PATH, each

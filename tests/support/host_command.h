@@ -1,8 +1,6 @@
-// The scratch directories of the DOS and FreeDOS tests, and the commands
-// they run on this machine (DOSBox, mtools, fsck.fat, rm): through the
-// shell, with /dev/null as standard input, so that a test typed at a
-// terminal runs as in CI and no program it starts reads the user's terminal
-// or is stopped by it.
+// The commands the DOS and FreeDOS tests run on this machine (DOSBox, mtools, fsck.fat, rm):
+// through the shell, with /dev/null as standard input, so that a test typed at a terminal runs as
+// in CI and no program it starts reads the user's terminal or is stopped by it.
 #pragma once
 
 #include <stdlib.h>
@@ -20,14 +18,4 @@ inline std::string ShellQuote(const std::string& text) {
 // /dev/null (the command may be a list, or hold redirections of its own).
 inline int RunHostCommand(const std::string& command) {
     return std::system(("{ " + command + "\n} < /dev/null").c_str());
-}
-
-// A new scratch directory named `prefix`-XXXXXX under TMPDIR (/tmp when
-// TMPDIR is unset or empty); empty when it cannot be made.
-inline std::string MakeScratchDirectory(const std::string& prefix) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    return made != nullptr ? made : "";
 }

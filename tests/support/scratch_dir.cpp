@@ -19,16 +19,17 @@ std::string TempFolder() {
     return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    chmod(path, 0700);
+// A symbolic link goes as it is: chmod would follow it to its target.
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+    if (type != FTW_SL && type != FTW_SLN) chmod(path, 0700);
     remove(path);
     return 0;
 }
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
-    std::string pattern = TempFolder() + "/versw-e2e-XXXXXX";
+ScratchDir::ScratchDir(const std::string& prefix) {
+    std::string pattern = TempFolder() + "/" + prefix + "-XXXXXX";
     Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp in " + TempFolder());
     root_ = pattern;
     work_ = root_ + "/work";
@@ -43,6 +44,7 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
     umount2(work_.c_str(), MNT_DETACH);  // only tests that mounted a file system need it
+    if (kept_) return;
     nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 

@@ -1,5 +1,6 @@
-// A scratch directory per test: <root>/work is the working directory of versw,
-// <root> itself holds everything that must stay out of its sight.
+// The one scratch directory maker of the tests: <root>/work is the working
+// directory of versw, <root> itself holds everything that must stay out of
+// its sight. Removed with all it holds when the object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -12,7 +13,8 @@
 
 class ScratchDir {
   public:
-    ScratchDir();
+    // <TMPDIR, else /tmp>/<prefix>-XXXXXX.
+    explicit ScratchDir(const std::string& prefix = "versw-e2e");
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -28,7 +30,12 @@ class ScratchDir {
     // The names in the working directory, sorted byte-wise.
     std::vector<std::string> names() const;
 
+    // Leaves the directory and all it holds in place at the end, for a look
+    // afterwards.
+    void keep() { kept_ = true; }
+
   private:
     std::string root_;
     std::string work_;
+    bool kept_ = false;
 };

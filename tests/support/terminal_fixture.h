@@ -3,7 +3,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "pty_terminal.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 constexpr int kLightGrey = 7;
@@ -20,84 +20,55 @@ constexpr int kBlack = 0;
 
 class TerminalTest : public testing::Test {
   protected:
-    // Under TMPDIR when it names a folder, else under /tmp.
-    void SetUp() override {
-        const char* tmpdir = getenv("TMPDIR");
-        const std::string base = tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
-        std::string pattern = base + "/versw-terminal-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-        directory_ = pattern;
-    }
-    void TearDown() override {
-        if (!input_file_.empty()) remove(input_file_.c_str());
-        nftw(
-            directory_.c_str(),
-            [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    }
-
-    // A file beside the scratch directory, out of versw's sight, that holds
-    // `bytes`; removed after the test, however it ends.
-    std::string InputFile(const std::string& bytes) {
-        input_file_ = directory_ + ".in";
-        FILE* file = fopen(input_file_.c_str(), "wb");
-        Check(file != nullptr, "create " + input_file_);
+    // A file beside the working directory, out of versw's sight, that holds
+    // `bytes`; removed with the scratch directory.
+    std::string InputFile(const std::string& bytes) const {
+        const std::string path = scratch_.root() + "/input";
+        FILE* file = fopen(path.c_str(), "wb");
+        Check(file != nullptr, "create " + path);
         const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        Check(fclose(file) == 0 && written, "write " + input_file_);
-        return input_file_;
+        Check(fclose(file) == 0 && written, "write " + path);
+        return path;
     }
 
     Launch InScratch() const {
         Launch launch;
-        launch.directory = directory_;
+        launch.directory = scratch_.work();
         return launch;
     }
 
-    // A 100-byte maphead.vrx of bytes 0x80, 0x81, ...; its bytes afterwards.
-    static std::string MapHeaderBefore() {
-        std::string bytes(100, '\0');
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x80 | i);
-        return bytes;
+    // A 100-byte maphead.vrx of the fixtures' byte pattern.
+    void PutMapHeader() const { scratch_.put("maphead.vrx", Pattern(100)); }
+
+    // Starts versw at the terminal as `launch` says; succeeds once the
+    // prompt stands, its last line on the screen.
+    static testing::AssertionResult StartAtPrompt(PtyTerminal& terminal, const Launch& launch,
+                                                  int timeout_ms = 5000) {
+        terminal.Start(launch);
+        if (terminal.WaitForText(kPromptLine3, timeout_ms)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no prompt; the screen:\n" << terminal.Screen();
     }
-    static std::string MapHeaderAfter(bool low_memory) {
-        std::string bytes = MapHeaderBefore();
-        bytes.replace(2, 4, low_memory ? bytes.substr(70, 4) : std::string("\x08\0\0\0", 4));
-        return bytes;
+    // The same in the scratch directory.
+    testing::AssertionResult StartAtPrompt(PtyTerminal& terminal) const {
+        return StartAtPrompt(terminal, InScratch());
     }
-    void PutMapHeader() const {
-        const std::string bytes = MapHeaderBefore();
-        const int fd = open((directory_ + "/maphead.vrx").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
-    }
+
     // Starts versw with a directory in the map header file's place and
     // types `key`: the open fails, and at the terminal the error report is
     // followed by the return prompt. Succeeds once that prompt shows.
     testing::AssertionResult StartUntilReturnPrompt(PtyTerminal& terminal, char key = 'x') const {
-        if (mkdir((directory_ + "/maphead.vrx").c_str(), 0755) != 0) {
+        if (mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755) != 0) {
             return testing::AssertionFailure() << "mkdir maphead.vrx";
         }
-        terminal.Start(InScratch());
-        if (!terminal.WaitForText(kPromptLine3)) return testing::AssertionFailure() << "no prompt";
+        const testing::AssertionResult at_prompt = StartAtPrompt(terminal);
+        if (!at_prompt) return at_prompt;
         terminal.TypeChar(static_cast<uint32_t>(key));
         if (!terminal.WaitForText(kHitAnyKey)) {
             return testing::AssertionFailure() << "no return prompt";
         }
         return testing::AssertionSuccess();
     }
-    std::string MapHeader() const {
-        std::string bytes;
-        const int fd = open((directory_ + "/maphead.vrx").c_str(), O_RDONLY);
-        if (fd < 0) return "(missing)";
-        char buffer[256];
-        ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-            bytes.append(buffer, static_cast<size_t>(got));
-        }
-        close(fd);
-        return bytes;
-    }
+    std::string MapHeader() const { return scratch_.get("maphead.vrx").value_or("(missing)"); }
 
     // Rows 1 to `rows` hold "row N", as an earlier program left them.
     static void FillRows(PtyTerminal& terminal, int rows) {
@@ -149,8 +120,7 @@ class TerminalTest : public testing::Test {
         return terminal.Row(terminal.rows() - 1) == "probe";
     }
 
-    std::string directory_;
-    std::string input_file_;
+    ScratchDir scratch_{"versw-terminal"};
 };
 
 // The row that holds the text, 0 when none does.

@@ -20,12 +20,6 @@ inline std::vector<uint8_t> counting_file(size_t length) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-// Names a parameterised test after its case's `name` field.
-template <class Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 inline std::string report_line(const std::string& text) {
     return "\r\n" + text + " in module VERSW    at address 1234:";
 }

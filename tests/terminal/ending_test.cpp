@@ -13,11 +13,10 @@ namespace {
 using EndingTest = TerminalTest;
 
 TEST_F(EndingTest, TheReturnPromptDiscardsKeysTypedBeforeItAndTakesTheNext) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.TypeBytes("labc");
     terminal.TypeKey(VTERM_KEY_UP);
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey));
@@ -70,8 +69,7 @@ TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
     terminal.PlaceCursor(25, 1);
     terminal.Show("bottom");
     terminal.PlaceCursor(3, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     ASSERT_FALSE(terminal.CursorVisible());
     terminal.Kill(GetParam());
     ASSERT_TRUE(terminal.WaitExit());
@@ -83,7 +81,7 @@ TEST_P(SignalTest, PutsTheTerminalBackThenEndsAsTheSignalAsks) {
     terminal.PlaceCursor(10, 1);
     terminal.Show("after");
     EXPECT_TRUE(terminal.Cell(10, 1).default_fg);
-    EXPECT_EQ(MapHeader(), MapHeaderBefore());
+    EXPECT_EQ(MapHeader(), Pattern(100));
 }
 
 // Every signal whose default action ends the process, SIGKILL aside; SIGPIPE and SIGXFSZ

@@ -39,8 +39,7 @@ TEST_P(StopTest, GivesTheTerminalBackAndTakesItUpAgainAfterTheContinue) {
     terminal.PlaceCursor(3, 1);
     Launch launch = InScratch();
     launch.job = Job::foreground;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     ASSERT_FALSE(terminal.CursorVisible());
 
     terminal.Kill(GetParam());
@@ -55,7 +54,7 @@ TEST_P(StopTest, GivesTheTerminalBackAndTakesItUpAgainAfterTheContinue) {
 
     terminal.Foreground();
     ExpectAKeyStillChooses(terminal, "probe");
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StopTest, testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
@@ -84,7 +83,7 @@ TEST_F(JobControlTest, ABackgroundStartWaitsForTheForeground) {
     ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
     EXPECT_EQ(terminal.Row(3), kPromptLine1);
     ExpectAKeyStillChooses(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // SIGSTOP cannot be caught: the continue alone takes the terminal up again, whatever the
@@ -94,8 +93,7 @@ TEST_F(JobControlTest, AContinueAfterSigstopTakesTheTerminalUpAgain) {
     PtyTerminal terminal(25, 80);
     Launch launch = InScratch();
     launch.job = Job::foreground;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
 
     terminal.Kill(SIGSTOP);
     ASSERT_EQ(terminal.WaitStopped(), SIGSTOP);
@@ -105,7 +103,7 @@ TEST_F(JobControlTest, AContinueAfterSigstopTakesTheTerminalUpAgain) {
 
     terminal.Foreground();
     ExpectAKeyStillChooses(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 class PassingSignalTest : public TerminalTest, public testing::WithParamInterface<int> {};
@@ -113,8 +111,7 @@ class PassingSignalTest : public TerminalTest, public testing::WithParamInterfac
 TEST_P(PassingSignalTest, LeavesTheKeyWaitAsItWas) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Kill(GetParam());
     terminal.Pump(200);
     ASSERT_TRUE(terminal.Running());
@@ -125,7 +122,7 @@ TEST_P(PassingSignalTest, LeavesTheKeyWaitAsItWas) {
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.Row(4), kNormal);
     ExpectLeftAsFound(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(false));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), std::string("\x08\0\0\0", 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PassingSignalTest,

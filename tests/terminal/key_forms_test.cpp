@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -97,8 +98,7 @@ TEST_P(KeyFormTest, TakesTheFormWholeAndLeavesNothingBehind) {
     terminal.PlaceCursor(2, 1);
     Launch launch = InScratch();
     launch.term = form.term;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     TypePieces(terminal, form.pieces);
     if (form.result.empty()) {
         ASSERT_TRUE(terminal.Running());
@@ -112,10 +112,7 @@ TEST_P(KeyFormTest, TakesTheFormWholeAndLeavesNothingBehind) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, KeyFormTest, testing::ValuesIn(kFormCases),
-                         [](const testing::TestParamInfo<FormCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Forms, KeyFormTest, testing::ValuesIn(kFormCases), CaseName());
 
 using KeyPauseTest = TerminalTest;
 
@@ -125,8 +122,7 @@ TEST_F(KeyPauseTest, ALatePositionReplyInTwoPiecesIsNoKey) {
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::drop);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     TypePieces(terminal, {{"\x1b[1;", kPause}, {"1R", kPause}});
     ASSERT_TRUE(terminal.Running());
     EXPECT_EQ(RowOf(terminal, kNormal), 0);
@@ -144,8 +140,7 @@ TEST_F(KeyPauseTest, AnOldStyleClickUnderItsTerminfoPrefixIsNeverKeys) {
     terminal.PlaceCursor(2, 1);
     Launch launch = InScratch();
     launch.term = "screen";
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     TypePieces(terminal, {{"\x1b[M ll", kPause}, {"\x1b[M#ll", kPause}});
     ASSERT_TRUE(terminal.Running());
     EXPECT_EQ(RowOf(terminal, kLow), 0);

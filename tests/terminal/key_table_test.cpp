@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "runtime/pc/cp437.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/key_table.h"
@@ -283,10 +284,7 @@ TEST_P(KeyTableTest, GivesTheKeyStrings) {
     EXPECT_FALSE(decoder_.holds_bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Xterm, KeyTableTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<KeyCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Xterm, KeyTableTest, testing::ValuesIn(kCases), CaseName());
 
 // The same keys as rxvt sends them: each gives what xterm's form gives.
 struct RxvtCase {
@@ -387,10 +385,7 @@ TEST_P(RxvtKeyTest, GivesWhatXtermsFormGives) {
     EXPECT_FALSE(rxvt.holds_bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtKeyTest, testing::ValuesIn(kRxvtCases),
-                         [](const testing::TestParamInfo<RxvtCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtKeyTest, testing::ValuesIn(kRxvtCases), CaseName());
 
 // rxvt sends Shift+F1 and Shift+F2 as its F11 and F12, and Ctrl+Shift or
 // Alt with them as Ctrl or Alt with F11 and F12: those give F11's and F12's
@@ -552,10 +547,7 @@ TEST_P(TerminfoKeyTest, GivesTheKeyStrings) {
     EXPECT_FALSE(decoder.holds_bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminfo, TerminfoKeyTest, testing::ValuesIn(kTermCases),
-                         [](const testing::TestParamInfo<TermCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminfo, TerminfoKeyTest, testing::ValuesIn(kTermCases), CaseName());
 
 // Bytes that may still be typed by a person wait the escape wait; once they
 // can only be a sequence that the terminal sends, the longer sequence wait.
@@ -604,10 +596,7 @@ TEST_P(EscapeWaitTest, WaitsAsLongAsTheBytesCanBeAKey) {
     EXPECT_EQ(decoder.escape_wait_ms(), GetParam().wait_ms);
 }
 
-INSTANTIATE_TEST_SUITE_P(Held, EscapeWaitTest, testing::ValuesIn(kWaitCases),
-                         [](const testing::TestParamInfo<WaitCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Held, EscapeWaitTest, testing::ValuesIn(kWaitCases), CaseName());
 
 // A reply or report that a pause cut stays held and goes whole: no piece of
 // it is a key.
@@ -760,10 +749,7 @@ TEST_P(KeyOutcomeTest, EndsTheWaitOrIsPassedOver) {
     EXPECT_FALSE(decoder.holds_bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(AtThePrompt, KeyOutcomeTest, testing::ValuesIn(kOutcomeCases),
-                         [](const testing::TestParamInfo<OutcomeCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(AtThePrompt, KeyOutcomeTest, testing::ValuesIn(kOutcomeCases), CaseName());
 
 // Code page 437 from its published table, written out here as the
 // characters themselves: codes 80h to FFh, sixteen to a line.

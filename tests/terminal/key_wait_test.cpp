@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "process_status.h"
 #include "terminal_fixture.h"
 
@@ -40,8 +41,7 @@ WaitCost CostOfWaiting(PtyTerminal& terminal, const std::string& typed, int ms) 
 TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Pump(100);
     const WaitCost cost = CostOfWaiting(terminal, "", 1000);
     ASSERT_TRUE(cost.measured);
@@ -50,7 +50,7 @@ TEST_F(KeyWaitTest, NothingWakesTheWaitWhileNobodyTypes) {
     EXPECT_EQ(cost.wake_ups, 0);
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // The return prompt's wait does not follow the screen: a resize during it
@@ -114,7 +114,7 @@ TEST_F(KeyWaitTest, MoreTypedBeforeTheAnswerThanIsKeptOverrunsNothing) {
 // (through the controlling terminal) and goes below that line.
 TEST_F(KeyWaitTest, ThePositionIsLearnedAfterAResizeWithInputRedirected) {
     PutMapHeader();
-    const std::string fifo = directory_ + ".fifo";
+    const std::string fifo = scratch_.root() + "/keys";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Read and write at once: neither this open nor versw's waits for the
     // other side.
@@ -124,8 +124,7 @@ TEST_F(KeyWaitTest, ThePositionIsLearnedAfterAResizeWithInputRedirected) {
     terminal.PlaceCursor(10, 1);
     Launch launch = InScratch();
     launch.stdin_file = fifo;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     terminal.Resize(30, 80);
     terminal.Pump(100);
     terminal.PlaceCursor(20, 1);
@@ -142,7 +141,7 @@ TEST_F(KeyWaitTest, ThePositionIsLearnedAfterAResizeWithInputRedirected) {
     EXPECT_EQ(terminal.Row(20), "other") << terminal.Screen();
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_TRUE(WholeScreenScrolls(terminal));
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Standard input from a file and a terminal that never answers the
@@ -163,7 +162,7 @@ TEST_F(KeyWaitTest, ASilentTerminalWithInputRedirectedKeepsItsMode) {
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_EQ(terminal.QueuedInput(), 0);
     EXPECT_TRUE(terminal.CursorVisible());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Standard input from a file, standard output a terminal that is not the
@@ -184,7 +183,7 @@ TEST_F(KeyWaitTest, NoControllingTerminalWithInputRedirected) {
     EXPECT_NE(RowOf(terminal, kLow), 0) << terminal.Screen();
     EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
     EXPECT_EQ(terminal.QueuedInput(), 0);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Esc alone is Esc once the short wait for a following byte is over: the
@@ -194,8 +193,7 @@ TEST_F(KeyWaitTest, ALoneEscIsTakenWellWithinTheSequenceWait) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     const double typed = NowMs();
     terminal.TypeKey(VTERM_KEY_ESCAPE);
     ASSERT_TRUE(terminal.WaitUntil([&] { return RowOf(terminal, kNormal) != 0; }, 5000));
@@ -203,7 +201,7 @@ TEST_F(KeyWaitTest, ALoneEscIsTakenWellWithinTheSequenceWait) {
     printf("a lone Esc: the result line %.1f ms after it was typed\n", taken_after_ms);
     EXPECT_LT(taken_after_ms, 700.0);
     ASSERT_TRUE(terminal.WaitExit());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(false));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), std::string("\x08\0\0\0", 4)));
 }
 
 // While a sequence cut short waits up to a second for its next byte, versw
@@ -211,8 +209,7 @@ TEST_F(KeyWaitTest, ALoneEscIsTakenWellWithinTheSequenceWait) {
 TEST_F(KeyWaitTest, TheWaitForTheRestOfASequenceSleeps) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Pump(100);
     const WaitCost cost = CostOfWaiting(terminal, "\x1b[1;", 800);
     ASSERT_TRUE(cost.measured);
@@ -223,7 +220,7 @@ TEST_F(KeyWaitTest, TheWaitForTheRestOfASequenceSleeps) {
     terminal.Pump(600);
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // Which of the standard streams is a terminal decides whether versw
@@ -252,7 +249,7 @@ TEST_P(SignalHandlerTest, HandlersOnlyWhereATerminalIsChanged) {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     int keys[2];
     ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
-    const std::string output = directory_ + ".out";
+    const std::string output = scratch_.root() + "/output";
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -262,7 +259,7 @@ TEST_P(SignalHandlerTest, HandlersOnlyWhereATerminalIsChanged) {
             c.output_at_terminal ? slave : open(output.c_str(), O_WRONLY | O_CREAT, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
-        if (chdir(directory_.c_str()) != 0) _exit(126);
+        if (chdir(scratch_.work().c_str()) != 0) _exit(126);
         setenv("TERM", c.term, 1);
         for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
             signal(signal_number, SIG_DFL);
@@ -318,9 +315,6 @@ const StreamsCase kStreams[] = {
     {"BothAtADumbTerminal", true, true, "dumb", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Streams, SignalHandlerTest, testing::ValuesIn(kStreams),
-                         [](const testing::TestParamInfo<StreamsCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, SignalHandlerTest, testing::ValuesIn(kStreams), CaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -49,8 +50,7 @@ class KeyChoiceTest : public TerminalTest, public testing::WithParamInterface<Ke
 TEST_P(KeyChoiceTest, OneKeyEndsTheWaitAndLeavesNothingBehind) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     GetParam().type(terminal);
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitSignal(), 0);
@@ -59,16 +59,12 @@ TEST_P(KeyChoiceTest, OneKeyEndsTheWaitAndLeavesNothingBehind) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyChoiceTest, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyChoiceTest, testing::ValuesIn(kKeyCases), CaseName());
 
 TEST_F(KeyboardTest, KeysWithoutACodeAndTerminalReportsDoNotEndTheWait) {
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.TypeKey(VTERM_KEY_BACKSPACE, VTERM_MOD_ALT);
     terminal.TypeKey(VTERM_KEY_UP, VTERM_MOD_CTRL);
     terminal.TypeKey(VTERM_KEY_ENTER, VTERM_MOD_ALT);
@@ -193,8 +189,7 @@ TEST_F(KeyboardTest, AKeyTypedAheadAfterAMultibyteCharacterIsTaken) {
 
 TEST_F(KeyboardTest, AHangUpEndsTheRunThroughItsSignal) {
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.HangUp();
     ASSERT_TRUE(terminal.WaitExit(3000));
     // A terminal that is gone has no settings left to put back.
@@ -207,8 +202,7 @@ TEST_F(KeyboardTest, AHangUpWithTheSignalIgnoredEndsTheRunNormally) {
     PtyTerminal terminal(25, 80);
     Launch launch = InScratch();
     launch.ignore_hangup = true;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     terminal.HangUp();
     ASSERT_TRUE(terminal.WaitExit(3000));
     EXPECT_EQ(terminal.ExitSignal(), 0);

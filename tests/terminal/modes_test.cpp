@@ -5,6 +5,7 @@
 // a signal.
 #include <signal.h>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -41,8 +42,7 @@ TEST_P(CursorBlinkTest, BlinkingIsAsBeforeTheRun) {
     ASSERT_EQ(terminal.CursorBlinking(), c.blinking);
     Launch launch = InScratch();
     launch.term = c.term;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     ASSERT_FALSE(terminal.CursorVisible());
     if (c.signal_number == 0) {
         terminal.TypeChar('x');
@@ -55,10 +55,7 @@ TEST_P(CursorBlinkTest, BlinkingIsAsBeforeTheRun) {
     EXPECT_EQ(terminal.CursorBlinking(), c.blinking);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursorBlinkTest, testing::ValuesIn(kBlinkCases),
-                         [](const testing::TestParamInfo<BlinkCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorBlinkTest, testing::ValuesIn(kBlinkCases), CaseName());
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -100,8 +97,7 @@ TEST_P(AltPrefixTest, SendsEscBeforeAltKeysForTheRunOnly) {
     PtyTerminal terminal(25, 80);
     terminal.ReportMode(1036, c.meta_state);
     terminal.ReportMode(1039, c.alt_state);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     const std::string at_prompt = terminal.Written();
     if (c.signal_number == 0) {
         terminal.TypeChar('l', VTERM_MOD_ALT);
@@ -132,10 +128,7 @@ TEST_P(AltPrefixTest, SendsEscBeforeAltKeysForTheRunOnly) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, AltPrefixTest, testing::ValuesIn(kAltCases),
-                         [](const testing::TestParamInfo<AltCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Reports, AltPrefixTest, testing::ValuesIn(kAltCases), CaseName());
 
 // A stop gives the user's Alt modes back; the continue switches them again.
 TEST_F(ModesTest, AltModesGoBackAtAStopAndComeAgainAtTheContinue) {
@@ -144,8 +137,7 @@ TEST_F(ModesTest, AltModesGoBackAtAStopAndComeAgainAtTheContinue) {
     terminal.ReportMode(1039, 2);
     Launch launch = InScratch();
     launch.job = Job::foreground;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     terminal.Kill(SIGTSTP);
     ASSERT_EQ(terminal.WaitStopped(), SIGTSTP);
     for (const char* reset : {"\x1b[?1036l", "\x1b[?1039l"}) {
@@ -167,8 +159,7 @@ TEST_F(ModesTest, AltModesGoBackAtAStopAndComeAgainAtTheContinue) {
 TEST_F(ModesTest, ATerminalThatDoesNotAnswerKeepsItsAltKeys) {
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::drop);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, 3000));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), 3000));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.Written().find("\x1b[?1036h"), std::string::npos);

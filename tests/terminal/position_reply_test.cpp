@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "case_name.h"
 #include "runtime/posix/position_reply.h"
 
 namespace {
@@ -131,9 +132,6 @@ TEST(PositionReplyReads, ReadsOfTheFewestBytesNeverTakeABytePastTheReport) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, PositionReplyTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ScanCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Bytes, PositionReplyTest, testing::ValuesIn(kCases), CaseName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 // bottom row, and the scrolling region at the end covers the whole screen.
 #include <string>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -27,8 +28,7 @@ TEST_P(ResizeTest, TheResultLineFollowsThePromptOnTheScreenAsItNowIs) {
     PtyTerminal terminal(c.rows_before, 80);
     FillRows(terminal, c.start_row - 1);
     terminal.PlaceCursor(c.start_row, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
 
     terminal.Resize(c.rows_after, c.columns_after);
     terminal.Pump(300);
@@ -50,7 +50,7 @@ TEST_P(ResizeTest, TheResultLineFollowsThePromptOnTheScreenAsItNowIs) {
     EXPECT_EQ(terminal.CursorColumn(), 1);
     ExpectLeftAsFound(terminal);
     EXPECT_TRUE(WholeScreenScrolls(terminal));
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 const ResizeCase kResizes[] = {
@@ -61,9 +61,6 @@ const ResizeCase kResizes[] = {
     {"Widened", 25, 10, 25, 100},
 };
 
-INSTANTIATE_TEST_SUITE_P(Windows, ResizeTest, testing::ValuesIn(kResizes),
-                         [](const testing::TestParamInfo<ResizeCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, ResizeTest, testing::ValuesIn(kResizes), CaseName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 // discarded where xterm's is.
 #include <ostream>
 
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -38,8 +39,7 @@ TEST_P(RxvtEndingKeyTest, EndsTheWaitWithTheNormalVersion) {
     terminal.PlaceCursor(2, 1);
     Launch launch = InScratch();
     launch.term = kRxvt;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     terminal.TypeBytes(GetParam().bytes);
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
@@ -47,10 +47,7 @@ TEST_P(RxvtEndingKeyTest, EndsTheWaitWithTheNormalVersion) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtEndingKeyTest, testing::ValuesIn(kEndingKeys),
-                         [](const testing::TestParamInfo<RxvtKey>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rxvt, RxvtEndingKeyTest, testing::ValuesIn(kEndingKeys), CaseName());
 
 using RxvtTest = TerminalTest;
 
@@ -59,8 +56,7 @@ TEST_F(RxvtTest, KeysWithoutACodeAreDiscardedWhole) {
     terminal.PlaceCursor(2, 1);
     Launch launch = InScratch();
     launch.term = kRxvt;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     const RxvtKey discarded[] = {
         {"CtrlUp", "\x1bOa"},           {"CtrlDown", "\x1bOb"},      {"CtrlInsert", "\x1b[2^"},
         {"CtrlDelete", "\x1b[3^"},      {"CtrlShiftF3", "\x1b[25^"}, {"CtrlShiftF11", "\x1b[23@"},
@@ -99,8 +95,7 @@ TEST_F(RxvtTest, TheNumberingFollowsTermThroughTheProgram) {
         terminal.PlaceCursor(2, 1);
         Launch launch = InScratch();
         launch.term = run.term;
-        terminal.Start(launch);
-        ASSERT_TRUE(terminal.WaitForText(kPromptLine3)) << run.term;
+        ASSERT_TRUE(StartAtPrompt(terminal, launch)) << run.term;
         terminal.TypeBytes(run.bytes);
         ASSERT_TRUE(terminal.WaitExit()) << run.term;
         EXPECT_EQ(terminal.Row(5), kNormal) << run.term;

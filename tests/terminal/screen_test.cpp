@@ -1,5 +1,6 @@
 // versw's lines on a terminal: where they go, their colours, the bottom
 // row, the cursor, and plain lines where the screen cannot be addressed.
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -12,9 +13,7 @@ TEST_F(ScreenTest, PromptAboveAnUntouchedBottomRowThenEverythingPutBack) {
     terminal.PlaceCursor(25, 1);
     terminal.Show("$ shell prompt");
     terminal.PlaceCursor(10, 1);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     EXPECT_EQ(terminal.Row(9), "row 9");
     EXPECT_EQ(terminal.Row(10), kPromptLine1);
     EXPECT_EQ(terminal.Row(11), kPromptLine2);
@@ -47,9 +46,7 @@ TEST_F(ScreenTest, StartOnTheBottomRowScrollsFirstAndNeverTouchesIt) {
     terminal.PlaceCursor(25, 10);
     terminal.Show("bottom");
     terminal.PlaceCursor(25, 1);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     // One pending scroll and three line breaks on row 24.
     EXPECT_EQ(terminal.Row(1), "row 5");
     EXPECT_EQ(terminal.Row(20), "row 24");
@@ -75,9 +72,7 @@ TEST_F(ScreenTest, StartOnTheBottomRowScrollsFirstAndNeverTouchesIt) {
 TEST_F(ScreenTest, AFullWidthLineIsNotFollowedByAnEmptyRow) {
     PtyTerminal terminal(25, static_cast<int>(kPromptLine1.size()));
     terminal.PlaceCursor(5, 1);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     EXPECT_EQ(terminal.Row(5), kPromptLine1);
     EXPECT_EQ(terminal.Row(6), kPromptLine2);
     EXPECT_EQ(terminal.Row(7), kPromptLine3);
@@ -91,9 +86,7 @@ TEST_F(ScreenTest, ALineThatDoesNotFitTheRestOfTheRowStartsOnTheNext) {
     terminal.PlaceCursor(5, 1);
     terminal.Show("$ versw");
     terminal.PlaceCursor(5, 20);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     EXPECT_EQ(terminal.Row(5), "$ versw");
     EXPECT_EQ(terminal.Row(6), kPromptLine1);
     EXPECT_EQ(terminal.Row(7), kPromptLine2);
@@ -122,9 +115,7 @@ TEST_F(ScreenTest, ALineBreakOnTheLastRowOfTheRegionScrollsItAlone) {
     PtyTerminal terminal(10, 80);
     FillRows(terminal, 10);
     terminal.PlaceCursor(8, 1);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     // Line 1 on row 8, line 2 on row 9; the breaks after lines 2 and 3
     // each scroll rows 1 to 9.
     EXPECT_EQ(terminal.Row(1), "row 3");
@@ -163,13 +154,12 @@ TEST_P(PlainLineTest, WritesPlainLinesAndLeavesNothingToUndo) {
     terminal.PlaceCursor(1, 1);
     Launch launch = InScratch();
     launch.term = plain.term;
-    terminal.Start(launch);
-
     if (plain.rows == 1) {
+        terminal.Start(launch);
         // Every line has scrolled away by now.
         terminal.Pump(300);
     } else {
-        ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+        ASSERT_TRUE(StartAtPrompt(terminal, launch));
     }
     EXPECT_TRUE(terminal.CursorVisible());
     if (plain.rows > 3) {
@@ -186,22 +176,21 @@ TEST_P(PlainLineTest, WritesPlainLinesAndLeavesNothingToUndo) {
     ExpectLeftAsFound(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, PlainLineTest,
-    testing::Values(PlainCase{"NeverAnswers", 25, "xterm", Replies::drop},
-                    PlainCase{"Dumb", 25, "dumb", Replies::answer},
-                    PlainCase{"UnknownType", 25, "no-such-terminal", Replies::answer},
-                    PlainCase{"NoType", 25, "", Replies::answer},
-                    PlainCase{"OneRow", 1, "xterm", Replies::answer}),
-    [](const testing::TestParamInfo<PlainCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Terminals, PlainLineTest,
+                         testing::Values(PlainCase{"NeverAnswers", 25, "xterm", Replies::drop},
+                                         PlainCase{"Dumb", 25, "dumb", Replies::answer},
+                                         PlainCase{"UnknownType", 25, "no-such-terminal",
+                                                   Replies::answer},
+                                         PlainCase{"NoType", 25, "", Replies::answer},
+                                         PlainCase{"OneRow", 1, "xterm", Replies::answer}),
+                         CaseName());
 
 TEST_F(ScreenTest, DumbTerminalIsNotAskedForItsPosition) {
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::hold);
     Launch launch = InScratch();
     launch.term = "dumb";
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     EXPECT_FALSE(terminal.HoldsReply());
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
@@ -211,8 +200,7 @@ TEST_F(ScreenTest, AReplyThatComesTooLateIsNoKey) {
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::hold);
     terminal.PlaceCursor(24, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     ASSERT_TRUE(terminal.HoldsReply());
     // Row 24, column 1: taken for a key, the reply would read as F3.
     terminal.ReleaseReplies();
@@ -247,8 +235,7 @@ TEST_F(ScreenTest, AttributesTheShellLeftOnDoNotReachTheText) {
     PtyTerminal terminal(25, 80);
     terminal.Show("\x1b[1;4;7m");
     terminal.PlaceCursor(2, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     EXPECT_TRUE(InNormalColours(terminal, 2, 1, static_cast<int>(kPromptLine1.size())));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitExit());
@@ -299,8 +286,7 @@ TEST_P(ScrolledRowTest, ARowBroughtInByScrollingIsInTheNormalColours) {
     terminal.PlaceCursor(25, 1);
     Launch launch = InScratch();
     launch.term = c.term;
-    terminal.Start(launch);
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
     EXPECT_EQ(terminal.Row(23), kPromptLine3);
     EXPECT_TRUE(InNormalColours(terminal, 24, 1, 80));
     const std::string blank_row = "\x1b[24;1H" + std::string(80, ' ');
@@ -316,8 +302,6 @@ TEST_P(ScrolledRowTest, ARowBroughtInByScrollingIsInTheNormalColours) {
 INSTANTIATE_TEST_SUITE_P(Terminals, ScrolledRowTest,
                          testing::Values(EraseCase{"ScreenWithoutBce", "screen", true},
                                          EraseCase{"XtermWithBce", "xterm", false}),
-                         [](const testing::TestParamInfo<EraseCase>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName());
 
 }  // namespace

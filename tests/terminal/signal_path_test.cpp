@@ -14,6 +14,7 @@
 #include <string>
 
 #include "call_trace.h"
+#include "case_name.h"
 #include "process_status.h"
 #include "terminal_fixture.h"
 
@@ -41,8 +42,7 @@ TEST_F(SignalPathTest, SigtermDuringAnUnansweredQuestionEndsAtOnce) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.Resize(30, 80);
     terminal.Pump(200);
     terminal.SetReplies(Replies::hold);
@@ -71,7 +71,7 @@ TEST_F(SignalPathTest, SigtermDuringAnUnansweredQuestionEndsAtOnce) {
     terminal.PlaceCursor(10, 1);
     terminal.Show("after");
     EXPECT_TRUE(terminal.Cell(10, 1).default_fg);
-    EXPECT_EQ(MapHeader(), MapHeaderBefore());
+    EXPECT_EQ(MapHeader(), Pattern(100));
 }
 
 // versw alone in its session is an orphaned process group: the kernel
@@ -81,8 +81,7 @@ TEST_F(SignalPathTest, ADiscardedStopTakesTheTerminalUpAgain) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     const termios in_the_run = terminal.Mode();
     terminal.Kill(SIGTSTP);
     terminal.Pump(300);
@@ -94,7 +93,7 @@ TEST_F(SignalPathTest, ADiscardedStopTakesTheTerminalUpAgain) {
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.Row(RowOf(terminal, kPromptLine3) + 1), kLow) << terminal.Screen();
     ExpectLeftAsFound(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 // A call versw makes, as ptrace sees it at its start.
@@ -153,7 +152,7 @@ TEST_F(SignalPathTest, SigtermRightAfterKeyModeAtStartPutsTheModeBack) {
     EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
     ExpectLeftAsFound(terminal);
     EXPECT_EQ(terminal.Screen().find(kPromptLine1), std::string::npos);
-    EXPECT_EQ(MapHeader(), MapHeaderBefore());
+    EXPECT_EQ(MapHeader(), Pattern(100));
 }
 
 struct EndStep {
@@ -170,8 +169,7 @@ TEST_P(ContinueInTheEndTest, LeavesTheTerminalAsFound) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     // Held before the key is typed, versw cannot reach its end unseen,
     // however the machine schedules the two.
     ASSERT_TRUE(SeizeAndStop(terminal.Pid()));
@@ -182,24 +180,21 @@ TEST_P(ContinueInTheEndTest, LeavesTheTerminalAsFound) {
     ExpectLeftAsFound(terminal);
     EXPECT_TRUE(WholeScreenScrolls(terminal)) << "the scrolling region stayed";
     EXPECT_TRUE(InDefaultColours(terminal, terminal.rows() - 1));
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ContinueInTheEndTest,
                          testing::Values(EndStep{"ScreenPutBack", PutsTheRegionBack},
                                          EndStep{"ModePutBack", SetsTheMode}),
-                         [](const testing::TestParamInfo<EndStep>& step) {
-                             return std::string(step.param.name);
-                         });
+                         CaseName());
 
 // The return prompt pauses 100 ms and then discards what was typed: a
 // signal inside the pause does not shorten it, so a key typed just after
 // the signal is still discarded.
 TEST_F(SignalPathTest, ASignalInsideTheReturnPromptsPauseDoesNotShortenIt) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    ASSERT_TRUE(StartAtPrompt(terminal));
     terminal.TypeChar('x');
     ASSERT_TRUE(terminal.WaitUntil(
         [&] { return terminal.Screen().find(kHitAnyKey) != std::string::npos; }, 5000));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "call_trace.h"
+#include "case_name.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -134,12 +135,9 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
     for (const std::string& bytes : c.end_writes) end += bytes;
     EXPECT_EQ(Visible(terminal.Written().substr(before_the_key)), Visible(end));
     ExpectLeftAsFound(terminal);
-    EXPECT_EQ(MapHeader(), MapHeaderAfter(true));
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases),
-                         [](const testing::TestParamInfo<BytesCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases), CaseName());
 
 }  // namespace

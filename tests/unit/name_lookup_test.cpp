@@ -3,6 +3,7 @@
 // under the upper-cased name when none is there.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "fake_host.h"
 #include "unit_support.h"
 
@@ -62,7 +63,7 @@ const LookupCase kLookups[] = {
     {"MissingCreatedUpperCased", std::nullopt, {}, "MAPHEAD.VRX", true, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, Lookup, ::testing::ValuesIn(kLookups), case_name<LookupCase>);
+INSTANTIATE_TEST_SUITE_P(Names, Lookup, ::testing::ValuesIn(kLookups), CaseName());
 
 TEST(Lookup, NamesThatIgnoreCaseNeedNoEntryAndNoListing) {
     FakeHost host;
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Path not found"},
                       ListingFailure{"DeviceErrorBeforeTheEnd", Call::scan, Failure::device_error,
                                      57, "Device I/O error"}),
-    case_name<ListingFailure>);
+    CaseName());
 
 TEST(RedirectedOutput, EachLineAndTheReportInOneWrite) {
     FakeHost host;

@@ -1,6 +1,7 @@
 // Console key events as the Windows host turns them into key strings, and
 // what the program chooses when a player types them, through the fake host.
 #include "runtime/windows/key_events.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -151,10 +152,7 @@ TEST_P(KeyEventTranslation, GivesTheBiosKeyString) {
     EXPECT_EQ(KeyOf(GetParam().event), GetParam().key);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, KeyEventTranslation, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<EventCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, KeyEventTranslation, testing::ValuesIn(kCases), CaseName());
 
 // Ctrl+Break is no key for poll key, but ends the return prompt's wait.
 struct BreakCase {
@@ -184,10 +182,7 @@ TEST_P(CtrlBreak, IsAKeyOnlyAtTheReturnPrompt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, CtrlBreak, testing::ValuesIn(kBreakCases),
-                         [](const testing::TestParamInfo<BreakCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, CtrlBreak, testing::ValuesIn(kBreakCases), CaseName());
 
 // The key strings of the events of one typing, one keyboard's, in order.
 std::vector<versw::KeyString> KeysOf(const std::vector<KeyEvent>& events) {
@@ -282,10 +277,7 @@ TEST_P(KeyEventSequence, GivesTheBiosKeyStrings) {
     EXPECT_EQ(keys, GetParam().keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, KeyEventSequence, testing::ValuesIn(kSequences),
-                         [](const testing::TestParamInfo<SequenceCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, KeyEventSequence, testing::ValuesIn(kSequences), CaseName());
 
 struct TypingCase {
     const char* name;
@@ -330,10 +322,7 @@ TEST_P(Typing, ChoosesTheVersion) {
     EXPECT_EQ(host.out, kPrompt + (GetParam().low_memory ? kLowLine : kNormalLine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Typing, testing::ValuesIn(kTypings),
-                         [](const testing::TestParamInfo<TypingCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, Typing, testing::ValuesIn(kTypings), CaseName());
 
 }  // namespace
 }  // namespace versw_test

@@ -1,6 +1,7 @@
 // Windows error codes, through the Windows host's table and the core's
 // error table, to the error numbers raised.
 #include "runtime/windows/win32_errors.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,6 @@ const ErrorCase kCases[] = {
     {"SeekDeviceError", FileStep::seek, FileCall::seek, 25, 57},
 };
 
-INSTANTIATE_TEST_SUITE_P(Windows, Win32Error, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ErrorCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, Win32Error, testing::ValuesIn(kCases), CaseName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "scratch_dir.h"
 #include "terminal_fixture.h"
 
@@ -21,24 +22,6 @@ constexpr int kWineTimeoutMs = 10000;
 
 class WineConsole : public TerminalTest {
   protected:
-    void PutFile() const { WriteFile(kFile); }
-    void WriteFile(const std::string& bytes) const {
-        FILE* file = fopen((directory_ + "/maphead.vrx").c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
-    }
-    std::string FileBytes() const {
-        std::string bytes;
-        FILE* file = fopen((directory_ + "/maphead.vrx").c_str(), "rb");
-        if (file == nullptr) return "(missing)";
-        char buffer[256];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-        fclose(file);
-        return bytes;
-    }
-
     // Wine's console shows attribute 07h, its own default, in the
     // terminal's default colours, neither bold, underlined nor reversed.
     static testing::AssertionResult InConsoleColours(const PtyTerminal& terminal, int row,
@@ -64,12 +47,10 @@ void LayOut(PtyTerminal& terminal) {
 }
 
 TEST_F(WineConsole, PromptInPlaceAboveAnUntouchedBottomRowThenEverythingPutBack) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
     EXPECT_EQ(terminal.Row(1), kPromptLine1);
     EXPECT_EQ(terminal.Row(2), kPromptLine2);
     EXPECT_EQ(terminal.Row(3), kPromptLine3);
@@ -89,12 +70,10 @@ TEST_F(WineConsole, PromptInPlaceAboveAnUntouchedBottomRowThenEverythingPutBack)
 }
 
 TEST_F(WineConsole, ScrollsTheRowsAboveTheBottomRowOnly) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(4, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
     EXPECT_EQ(terminal.Row(1), kPromptLine2);
     EXPECT_EQ(terminal.Row(2), kPromptLine3);
     EXPECT_EQ(terminal.Row(3), "");
@@ -124,19 +103,18 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 class WineConsoleKeys : public WineConsole, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WineConsoleKeys, ChooseTheVersion) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
 
     GetParam().type(terminal);
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.Row(4), GetParam().low ? kLow : kNormal);
-    std::string after = kFile;
-    after.replace(2, 4, GetParam().low ? kFile.substr(70, 4) : std::string("\x08\0\0\0", 4));
-    EXPECT_EQ(Hex(FileBytes()), Hex(after));
+    const std::string after =
+        WithEntry(kFile, GetParam().low ? kFile.substr(70, 4) : std::string("\x08\0\0\0", 4));
+    EXPECT_EQ(Hex(MapHeader()), Hex(after));
     ExpectLeftAsFound(terminal);
 }
 
@@ -167,13 +145,10 @@ const KeyCase kKeys[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, WineConsoleKeys, testing::ValuesIn(kKeys),
-                         [](const testing::TestParamInfo<KeyCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, WineConsoleKeys, testing::ValuesIn(kKeys), CaseName());
 
 TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
-    PutFile();
+    PutMapHeader();
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     Launch launch = InScratch();
@@ -187,8 +162,8 @@ TEST_F(WineConsole, KeyTypedBeforeTheStartIsTheFirstKey) {
 }
 
 TEST_F(WineConsole, InputFromAFileWithTheScreenAtTheConsole) {
-    PutFile();
-    const std::string key_file = directory_ + "/key";
+    PutMapHeader();
+    const std::string key_file = scratch_.work() + "/key";
     FILE* key = fopen(key_file.c_str(), "wb");
     ASSERT_NE(key, nullptr);
     fputs("l", key);
@@ -208,11 +183,10 @@ TEST_F(WineConsole, InputFromAFileWithTheScreenAtTheConsole) {
 }
 
 TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
 
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey, kWineTimeoutMs));
@@ -307,7 +281,7 @@ testing::AssertionResult OlderLinesFrom(const BufferReport& report, int first, i
 class WineConsoleThroughHelper : public WineConsole {
   protected:
     testing::AssertionResult RunThroughHelper(const char* setup, BufferReport* report) {
-        PutFile();
+        PutMapHeader();
         PtyTerminal terminal(10, 80);
         LayOut(terminal);
         const ThroughHelper helper(VERSW_SCROLLEDBACK_EXE, setup);
@@ -316,12 +290,11 @@ class WineConsoleThroughHelper : public WineConsole {
         if (terminal.ExitCode() != 0) {
             return testing::AssertionFailure() << "exit status " << terminal.ExitCode();
         }
-        std::string after = kFile;
-        after.replace(2, 4, kFile.substr(70, 4));
-        if (FileBytes() != after) {
-            return testing::AssertionFailure() << "maphead.vrx is " << Hex(FileBytes());
+        const std::string after = WithEntry(kFile, kFile.substr(70, 4));
+        if (MapHeader() != after) {
+            return testing::AssertionFailure() << "maphead.vrx is " << Hex(MapHeader());
         }
-        return ReadReport(directory_, report);
+        return ReadReport(scratch_.work(), report);
     }
 };
 
@@ -408,10 +381,7 @@ TEST_P(WineConsoleHistory, EveryEarlierLineStaysInTheBuffer) {
     EXPECT_EQ(report.shape, "shape 60 visible");
 }
 
-INSTANTIATE_TEST_SUITE_P(History, WineConsoleHistory, testing::ValuesIn(kHistoryCases),
-                         [](const testing::TestParamInfo<HistoryCase>& param_info) {
-                             return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(History, WineConsoleHistory, testing::ValuesIn(kHistoryCases), CaseName());
 
 // A cursor hidden when versw starts is visible when it ends, with the
 // console's own cursor size.
@@ -445,14 +415,13 @@ testing::AssertionResult PressCtrlBreak(PtyTerminal& terminal, const std::string
 }
 
 TEST_F(WineConsole, CtrlBreakIsPassedOverInTheKeyWaitAndAnswersTheReturnPrompt) {
-    ASSERT_EQ(mkdir((directory_ + "/maphead.vrx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scratch_.inWork("maphead.vrx").c_str(), 0755), 0);
     PtyTerminal terminal(25, 80);
     LayOut(terminal);
     const ThroughHelper helper(VERSW_CTRLBREAK_EXE);
-    terminal.Start(InScratch());
-    ASSERT_TRUE(terminal.WaitForText(kPromptLine3, kWineTimeoutMs));
+    ASSERT_TRUE(StartAtPrompt(terminal, InScratch(), kWineTimeoutMs));
 
-    ASSERT_TRUE(PressCtrlBreak(terminal, directory_));
+    ASSERT_TRUE(PressCtrlBreak(terminal, scratch_.work()));
     terminal.Pump(500);
     ASSERT_TRUE(terminal.Running()) << "Ctrl+Break ended the key wait";
     EXPECT_EQ(terminal.Row(4), "");
@@ -461,7 +430,7 @@ TEST_F(WineConsole, CtrlBreakIsPassedOverInTheKeyWaitAndAnswersTheReturnPrompt) 
     ASSERT_TRUE(terminal.WaitForText(kHitAnyKey, kWineTimeoutMs));
     terminal.Pump(300);
     ASSERT_TRUE(terminal.Running()) << "the prompt waits for a key";
-    ASSERT_TRUE(PressCtrlBreak(terminal, directory_));
+    ASSERT_TRUE(PressCtrlBreak(terminal, scratch_.work()));
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs)) << "Ctrl+Break did not answer the prompt";
     EXPECT_EQ(terminal.ExitCode(), 75);
     EXPECT_EQ(terminal.Row(7), kHitAnyKey);

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "scratch_dir.h"
 
 namespace {
 
@@ -35,11 +38,6 @@ int RunQuietly(const std::string& command) {
 
 void Run(const std::string& command) {
     if (RunQuietly(command) != 0) throw std::runtime_error("failed: " + command);
-}
-
-std::string ScratchParent() {
-    const char* tmpdir = getenv("TMPDIR");
-    return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
 }
 
 void RemoveTree(const std::string& root) {
@@ -98,20 +96,18 @@ void StopServer() {
 class OwnPrefix : public testing::Environment {
   public:
     void SetUp() override {
-        std::string pattern = ScratchParent() + "/versw-wine-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
-        root_ = pattern;
-        UseRoot(root_);
+        scratch_.emplace("versw-wine");
+        UseRoot(scratch_->root());
         MakePrefix();
         if (!StartServer("-p")) throw std::runtime_error("wineserver did not start");
     }
     void TearDown() override {
         StopServer();
-        RemoveTree(root_);
+        scratch_.reset();
     }
 
   private:
-    std::string root_;
+    std::optional<ScratchDir> scratch_;
 };
 
 // The prefix the fixture made; its server is started here if it ended.
