@@ -232,6 +232,40 @@ void KeyDecoder::take_string_byte(uint8_t byte) {
     queue(empty_key(), KeyStep::report);
 }
 
+// The length of the opening of an old-style mouse report at the front of
+// the bytes held, its Alt escapes with it, while its three bytes have not
+// all come; 0 when the bytes held begin no such report.
+size_t KeyDecoder::mouse_opening() const {
+    if (mode_ != Mode::bytes) return 0;
+    const size_t escapes = leading_escapes();
+    if (escapes == 0 || escapes == held_) return 0;
+    const uint8_t* bytes = bytes_ + escapes - 1;
+    const size_t count = held_ - (escapes - 1);
+    size_t prefix = terminfo_.mouse_prefix_length();
+    if (prefix == 0 || count < prefix ||
+        terminfo_.match_mouse_prefix(bytes, prefix) != KeyMatch::whole) {
+        if (count <= opening_length || bytes[1] != control_sequence ||
+            bytes[opening_length] != old_mouse_final) {
+            return 0;
+        }
+        prefix = opening_length + 1;
+    }
+    return count < prefix + old_mouse_bytes ? escapes - 1 + prefix : 0;
+}
+
+// A mouse report's opening alone: st's Ctrl+Delete when it is ESC [ M,
+// with Alt for an Esc before it; a report for any other.
+Unit KeyDecoder::opening_unit(size_t length) const {
+    const size_t escapes = leading_escapes();
+    const size_t own = length - (escapes - 1);
+    const uint8_t* bytes = bytes_ + escapes - 1;
+    if (own != opening_length + 1 || bytes[1] != control_sequence ||
+        bytes[opening_length] != old_mouse_final) {
+        return report_unit(length);
+    }
+    return after_escapes(key_unit(own, named_key(NamedKey::del, key_mod_ctrl)), escapes - 1);
+}
+
 size_t KeyDecoder::leading_escapes() const {
     size_t escapes = 0;
     while (escapes < held_ && bytes_[escapes] == escape_byte) ++escapes;
@@ -271,7 +305,9 @@ Unit KeyDecoder::scan_escape(const uint8_t* bytes, size_t count) const {
             if (opens_string(bytes[1])) return string_unit();
             return after_escapes(scan_character(bytes + 1, count - 1), 1);
     }
-    if (common.rxvt) return common;
+    // A late position reply that is awaited is no key, whatever key string
+    // it reads as (xterm's F15 is ESC [ 1 ; 2 R).
+    if (common.rxvt || common.position_reply) return common;
     if (mouse_may_follow) return incomplete_unit();
     DecodedKey key{};
     switch (terminfo_.match(bytes, count, &key)) {
@@ -295,7 +331,7 @@ Unit KeyDecoder::scan_escape(const uint8_t* bytes, size_t count) const {
 }
 
 // ESC [ private-marker parameters intermediates final; rxvt's $ ends one
-// of digits alone. ESC [ M takes three bytes more as they come.
+// of digits alone. ESC [ M takes the three bytes of a mouse report after it.
 Unit KeyDecoder::scan_control_sequence(const uint8_t* bytes, size_t count) const {
     if (count == opening_length) return incomplete_unit();
     if (bytes[opening_length] == old_mouse_final) {
@@ -437,6 +473,14 @@ KeyStep KeyDecoder::force(KeyString* key) {
     if (!open_) return KeyStep::report;
     const KeyStep waiting = next(key);
     if (waiting == KeyStep::key || waiting == KeyStep::report) return waiting;
+    const size_t opening = mouse_opening();
+    if (opening > 0) {
+        // The report's bytes did not come with its opening: the opening is
+        // a unit of its own, and what followed it starts anew.
+        take_unit(opening_unit(opening));
+        settle();
+        return force(key);
+    }
     const KeyStep forced = forced_key(key);
     reset_bytes();
     return forced;
@@ -448,8 +492,9 @@ void KeyDecoder::discard() {
 }
 
 // Held bytes can only be a sequence once a parameter, a separator, a
-// private marker or an intermediate byte follows ESC [ or ESC O, once an
-// old-style mouse report has begun, or inside a control string.
+// private marker or an intermediate byte follows ESC [ or ESC O, or inside
+// a control string. An old-style mouse report begun is not yet one: st
+// sends ESC [ M alone for Ctrl+Delete.
 bool KeyDecoder::only_a_sequence() const {
     if (mode_ == Mode::skipping) return true;
     if (mode_ == Mode::string) return string_length_ > 0;
@@ -457,9 +502,7 @@ bool KeyDecoder::only_a_sequence() const {
     if (escapes == 0 || held_ < escapes + 2) return false;
     const uint8_t opener = bytes_[escapes];
     const uint8_t after = bytes_[escapes + 1];
-    if (opener == control_sequence) {
-        return is_parameter(after) || is_intermediate(after) || after == old_mouse_final;
-    }
+    if (opener == control_sequence) return is_parameter(after) || is_intermediate(after);
     return opener == single_shift_three && is_digit(after);
 }
 

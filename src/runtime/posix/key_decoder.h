@@ -95,6 +95,8 @@ class KeyDecoder {
     void overflow();
 
     size_t leading_escapes() const;
+    size_t mouse_opening() const;
+    Unit opening_unit(size_t length) const;
     Unit scan() const;
     Unit scan_escape(const uint8_t* bytes, size_t count) const;
     Unit scan_control_sequence(const uint8_t* bytes, size_t count) const;
