@@ -77,11 +77,13 @@ void write_set_up(TerminalOutput& to) {
     alt_prefix_switch_on(&to);
 }
 
-// The whole screen as it is now, whatever size the run last saw.
+// The whole screen as it is now, whatever size the run last saw; the size
+// it last saw when the terminal does not say.
 void write_whole_screen_region(TerminalOutput& to) {
-    uint16_t width = 0;
-    uint16_t height = 0;
-    learn_size(&width, &height);
+    winsize size{};
+    const int height = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0
+                           ? size.ws_row
+                           : static_cast<int>(screen.height);
     if (height >= fewest_rows) to.capability(screen.term, sequence::text_region, 0, height - 1);
 }
 
