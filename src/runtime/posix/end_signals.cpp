@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <signal.h>
 
+#include "runtime/posix/position_query.h"
 #include "runtime/posix/terminal_screen.h"
 #include "runtime/posix/tty.h"
 
@@ -42,6 +43,7 @@ volatile sig_atomic_t given_back = 0;
 // write and a mode change for each terminal in key mode: no question to the
 // terminal, no wait, nothing of the core.
 void end_then_resend(int signal_number) {
+    take_due_answer();
     screen_put_back_from_signal();
     restore_every_mode();
     // The handler was reset to the default on entry. The mask holds every

@@ -58,6 +58,7 @@ class KeyDecoder {
     // A cursor position reply (ESC [ row ; column R) that arrives later is
     // dropped, once, instead of being taken for a modified F3.
     void expect_position_reply() { reply_expected_ = true; }
+    bool expects_position_reply() const { return reply_expected_; }
 
     static constexpr size_t max_held = 64;
     static constexpr int key_wait_ms = 50;

@@ -62,6 +62,10 @@ extern volatile sig_atomic_t screen_moved;
 // The exact inverse of what hid the cursor, where it has one.
 extern char cursor_show[longest_cursor_inverse];
 extern volatile sig_atomic_t cursor_show_known;
+// The descriptor on which the terminal's answer to a position question is
+// still due, -1 when none is: an end by a signal takes that answer first,
+// so that it does not reach the shell.
+extern volatile sig_atomic_t answer_due_fd;
 
 // What the main flow wrote before this is seen by a handler that runs after.
 inline void publish() {

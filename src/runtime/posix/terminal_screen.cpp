@@ -173,6 +173,7 @@ SignalStrings signal_strings;
 volatile sig_atomic_t screen_moved = 0;
 char cursor_show[longest_cursor_inverse];
 volatile sig_atomic_t cursor_show_known = 0;
+volatile sig_atomic_t answer_due_fd = -1;
 
 }  // namespace posix
 
