@@ -34,9 +34,9 @@ int height_now() {
 void signal_write_undo_set_up() {
     const int height = height_now();
     if (height >= fewest_rows) {
-        signal_out.signal_safe_capability(signal_strings.scroll_region, 0, height - 1);
+        signal_out.capability(signal_strings.scroll_region, 0, height - 1);
     }
-    signal_out.signal_safe_capability(signal_strings.attributes_off);
+    signal_out.capability(signal_strings.attributes_off);
     alt_prefix_write_resets(&signal_out);
 }
 
@@ -44,7 +44,7 @@ void signal_write_cursor_shown() {
     if (cursor_show_known) {
         signal_out.text(cursor_show);
     } else {
-        signal_out.signal_safe_capability(signal_strings.cursor_normal);
+        signal_out.capability(signal_strings.cursor_normal);
     }
 }
 
@@ -54,7 +54,7 @@ int signal_place_below_text() {
     int row = screen.text_end_row;
     if (row > height) row = height;
     if (row < 1) row = 1;
-    signal_out.signal_safe_capability(signal_strings.cursor_address, row - 1, 0);
+    signal_out.capability(signal_strings.cursor_address, row - 1, 0);
     return row;
 }
 
@@ -93,16 +93,15 @@ void screen_give_back() {
 void screen_take_up() {
     if (screen.started == 0 || screen.putting_back != 0) return;
     if (screen.set_up != 0) {
-        signal_out.signal_safe_capability(signal_strings.save_cursor);
+        signal_out.capability(signal_strings.save_cursor);
         if (screen.height > fewest_rows) {
-            signal_out.signal_safe_capability(signal_strings.scroll_region, 0, screen.height - 2);
+            signal_out.capability(signal_strings.scroll_region, 0, screen.height - 2);
         }
-        signal_out.signal_safe_capability(signal_strings.restore_cursor);
+        signal_out.capability(signal_strings.restore_cursor);
         signal_out.text(signal_strings.colours);
         alt_prefix_write_sets(&signal_out);
     }
-    if (screen.cursor_hidden != 0)
-        signal_out.signal_safe_capability(signal_strings.cursor_invisible);
+    if (screen.cursor_hidden != 0) signal_out.capability(signal_strings.cursor_invisible);
     signal_out.flush();
     // Whatever ran meanwhile may have written to the screen.
     screen_moved = 1;
