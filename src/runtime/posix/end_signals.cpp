@@ -4,7 +4,7 @@
 #include <signal.h>
 
 #include "runtime/posix/position_query.h"
-#include "runtime/posix/terminal_screen.h"
+#include "runtime/posix/put_back.h"
 #include "runtime/posix/tty.h"
 
 namespace versw {
@@ -44,7 +44,7 @@ volatile sig_atomic_t given_back = 0;
 // terminal, no wait, nothing of the core.
 void end_then_resend(int signal_number) {
     take_due_answer();
-    screen_put_back_from_signal();
+    screen_give_back();
     restore_every_mode();
     // The handler was reset to the default on entry. The mask holds every
     // ending signal, this one too (SA_NODEFER only keeps the kernel from
@@ -97,7 +97,7 @@ void stop_after_giving_back(int signal_number) {
     struct sigaction own {};
     sigaction(signal_number, nullptr, &own);
     screen_give_back();
-    give_back_every_mode();
+    restore_every_mode();
     given_back = 1;
     take_default_action(signal_number, own);
     // Continued: SIGCONT took the terminal up again, unless the stop was

@@ -12,7 +12,6 @@
 #include "runtime/posix/posix_streams.h"
 #include "runtime/posix/screen_state.h"
 #include "runtime/posix/terminal_entry.h"
-#include "runtime/posix/terminal_screen.h"
 #include "runtime/posix/tty.h"
 
 namespace versw {

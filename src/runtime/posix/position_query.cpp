@@ -19,8 +19,6 @@ namespace versw {
 namespace posix {
 namespace {
 
-constexpr const char (&position_query)[sizeof sequence::position_question] =
-    sequence::position_question;
 // The questions go out in one write, the position query last: its answer
 // comes after all the others, so that waiting for it waits for them too.
 constexpr size_t longest_questions = 64;
@@ -86,12 +84,13 @@ bool await_reply(int fd, ReplyScanner* scanner) {
 // from before the write on.
 bool send_questions(int out_fd, int in_fd, const char* before, size_t before_length) {
     char questions[longest_questions];
-    if (before_length + sizeof position_query > sizeof questions) return false;
+    if (before_length + sizeof sequence::position_question > sizeof questions) return false;
     memcpy(questions, before, before_length);
-    memcpy(questions + before_length, position_query, sizeof position_query - 1);
+    memcpy(questions + before_length, sequence::position_question,
+           sizeof sequence::position_question - 1);
     answer_due_fd = in_fd;
     publish();
-    return write_all(out_fd, questions, before_length + sizeof position_query - 1);
+    return write_all(out_fd, questions, before_length + sizeof sequence::position_question - 1);
 }
 
 bool await_position(int in_fd, ReplyScanner* scanner, uint16_t* row, uint16_t* column) {
@@ -109,9 +108,9 @@ bool keyboard_question_out = false;
 // after the run switched them, they would read as the user's own.
 bool send_keyboard_questions() {
     static bool modes_asked = false;
-    const size_t modes_length = modes_asked ? 0 : alt_prefix_queries_length;
+    const size_t modes_length = modes_asked ? 0 : sizeof sequence::alt_mode_questions - 1;
     modes_asked = true;
-    return send_questions(STDOUT_FILENO, keyboard_fd(), alt_prefix_queries, modes_length);
+    return send_questions(STDOUT_FILENO, keyboard_fd(), sequence::alt_mode_questions, modes_length);
 }
 
 bool ask_keyboard(uint16_t* row, uint16_t* column) {

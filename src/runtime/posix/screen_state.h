@@ -1,6 +1,7 @@
-// The record of a run's screen that the screen calls keep and the signal
-// path reads: what the run changed on the terminal, where its cursor and
-// text stand, and the terminfo strings a handler writes.
+// The one record of a run's screen: what the screen calls keep and the
+// signal handlers read. What the run changed on the terminal, where its
+// cursor and text stand, the Alt modes it switches, the answer still due,
+// and the terminal type's entry whose strings put it all back.
 #ifndef VERSW_RUNTIME_POSIX_SCREEN_STATE_H
 #define VERSW_RUNTIME_POSIX_SCREEN_STATE_H
 
@@ -23,15 +24,19 @@ constexpr uint16_t fewest_rows = 2;
 // it has been written.
 struct Screen {
     volatile sig_atomic_t started;
-    volatile sig_atomic_t set_up;  // scrolling region and colours in force
+    // The scrolling region, the colours and the Alt modes reported reset
+    // are in force.
+    volatile sig_atomic_t set_up;
     volatile sig_atomic_t cursor_hidden;
     // Up once the end begins to put the screen back: a continue then takes
     // the set-up up no more.
     volatile sig_atomic_t putting_back;
     uint16_t width;
     volatile sig_atomic_t height;
-    const unibi_term* term;  // the terminal type's entry, kept for the run
-    bool input_redirected;   // the position query goes through the controlling terminal
+    // The terminal type's entry, kept for the run; its strings are read
+    // and expanded in a handler too (both make no call a handler may not).
+    const unibi_term* term;
+    bool input_redirected;  // the position query goes through the controlling terminal
     // Where the last screen call left the terminal's cursor; a stop moves it.
     volatile sig_atomic_t cursor_row;
     // The row below the last text written: where an end by a signal leaves
@@ -39,23 +44,13 @@ struct Screen {
     volatile sig_atomic_t text_end_row;
     bool back_colour_erase;  // a scroll blanks the new row in the colours in force
     bool wraps_late;         // the last column can be written without a wrap
-};
-
-// The terminfo strings the signal path writes, looked up before a handler
-// can need them.
-struct SignalStrings {
-    const char* scroll_region;
-    const char* cursor_address;
-    const char* attributes_off;
-    const char* cursor_normal;
-    const char* cursor_invisible;
-    const char* save_cursor;
-    const char* restore_cursor;
-    char colours[64];  // the run's colours, expanded once
+    // The xterm Alt modes (alt_prefix.h) the terminal reported reset, one
+    // bit each: the set-up sets them, the put-back resets them. Learned
+    // before the set-up goes up.
+    volatile sig_atomic_t alt_modes_reset;
 };
 
 extern Screen screen;
-extern SignalStrings signal_strings;
 // The size changed, or the run was continued after a stop: the screen may
 // not be as the last screen call left it.
 extern volatile sig_atomic_t screen_moved;
@@ -79,6 +74,10 @@ inline uint16_t screen_height() {
 // SIGWINCH marks the screen moved from now on, unless the signal was
 // ignored or handled at start.
 void follow_size_changes();
+
+// A resize or a continue came that the screen calls have not yet followed.
+bool screen_needs_following();
+
 }  // namespace posix
 }  // namespace versw
 

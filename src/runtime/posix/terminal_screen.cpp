@@ -17,6 +17,7 @@
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/position_query.h"
 #include "runtime/posix/posix_streams.h"
+#include "runtime/posix/put_back.h"
 #include "runtime/posix/screen_state.h"
 #include "runtime/posix/terminal_entry.h"
 #include "runtime/posix/terminal_output.h"
@@ -27,8 +28,6 @@ namespace versw {
 namespace posix {
 namespace {
 
-constexpr int light_grey = 7;
-constexpr int black = 0;
 TerminalOutput out(STDOUT_FILENO);
 
 void learn_size(uint16_t* width, uint16_t* height) {
@@ -56,48 +55,11 @@ bool has_scrolling_region() {
     return screen.height > fewest_rows;
 }
 
-// What the run sets up on the terminal, and what puts it back: written
-// once by the screen calls, and again around a stop.
-void write_text_region(TerminalOutput& to) {
-    if (has_scrolling_region()) {
-        to.capability(screen.term, sequence::text_region, 0, screen.height - 2);
-    }
-}
-
-void write_colours(TerminalOutput& to) {
-    // Whatever the shell left on (bold, reverse, underline) goes first.
-    to.capability(screen.term, sequence::attributes_off);
-    to.capability(screen.term, sequence::foreground, light_grey);
-    to.capability(screen.term, sequence::background, black);
-}
-
-void write_set_up(TerminalOutput& to) {
-    write_text_region(to);
-    write_colours(to);
-    alt_prefix_switch_on(&to);
-}
-
-// The whole screen as it is now, whatever size the run last saw; the size
-// it last saw when the terminal does not say.
-void write_whole_screen_region(TerminalOutput& to) {
-    winsize size{};
-    const int height = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0
-                           ? size.ws_row
-                           : static_cast<int>(screen.height);
-    if (height >= fewest_rows) to.capability(screen.term, sequence::text_region, 0, height - 1);
-}
-
-void write_undo_set_up(TerminalOutput& to) {
-    write_whole_screen_region(to);
-    to.capability(screen.term, sequence::attributes_off);
-    alt_prefix_put_back(&to);
-}
-
 void set_up_once() {
     if (screen.set_up != 0) return;
     screen.set_up = 1;
     posix::publish();
-    write_set_up(out);
+    write_set_up(out, false);
 }
 
 void place_cursor(TerminalOutput& to, uint16_t row, uint16_t column) {
@@ -106,16 +68,6 @@ void place_cursor(TerminalOutput& to, uint16_t row, uint16_t column) {
 
 void place_cursor(uint16_t row, uint16_t column) {
     place_cursor(out, row, column);
-}
-
-// What hid the cursor is undone exactly where it can be; terminfo's normal
-// cursor serves where it cannot.
-void write_cursor_shown(TerminalOutput& to) {
-    if (cursor_show_known) {
-        to.text(cursor_show);
-    } else {
-        to.capability(screen.term, sequence::normal_cursor);
-    }
 }
 
 // Where the terminal lacks back-colour erase, a row that a scroll or an
@@ -133,7 +85,7 @@ void paint_blanked_row(uint16_t row) {
 // screen, so that the lines after it stay below it.
 void move_off_the_bottom_row(uint16_t* row) {
     if (*row < screen.height || screen.set_up == 0) return;
-    write_whole_screen_region(out);
+    out.capability(screen.term, sequence::text_region, 0, screen.height - 1);
     place_cursor(screen_height(), 1);
     if (unibi_get_str(screen.term, sequence::scroll_forward) != nullptr) {
         out.capability(screen.term, sequence::scroll_forward);
@@ -141,22 +93,6 @@ void move_off_the_bottom_row(uint16_t* row) {
         out.text(sequence::scroll_fallback);
     }
     --*row;
-}
-
-void note_signal_strings(const unibi_term* term) {
-    signal_strings.scroll_region = unibi_get_str(term, sequence::text_region);
-    signal_strings.cursor_address = unibi_get_str(term, sequence::move_cursor);
-    signal_strings.attributes_off = unibi_get_str(term, sequence::attributes_off);
-    signal_strings.cursor_normal = unibi_get_str(term, sequence::normal_cursor);
-    signal_strings.cursor_invisible = unibi_get_str(term, sequence::hide_cursor);
-    signal_strings.save_cursor = unibi_get_str(term, sequence::save_position);
-    signal_strings.restore_cursor = unibi_get_str(term, sequence::restore_position);
-    TerminalOutput colours(-1);
-    write_colours(colours);
-    const size_t count = colours.gathered_count();
-    const size_t kept = count < sizeof signal_strings.colours ? count : 0;
-    memcpy(signal_strings.colours, colours.gathered(), kept);
-    signal_strings.colours[kept] = '\0';
 }
 
 }  // namespace
@@ -167,13 +103,6 @@ bool screen_may_start(uint16_t* width, uint16_t* height) {
     learn_size(width, height);
     return *height >= fewest_rows;
 }
-
-Screen screen;
-SignalStrings signal_strings;
-volatile sig_atomic_t screen_moved = 0;
-char cursor_show[longest_cursor_inverse];
-volatile sig_atomic_t cursor_show_known = 0;
-volatile sig_atomic_t answer_due_fd = -1;
 
 }  // namespace posix
 
@@ -200,7 +129,6 @@ bool start_screen(ScreenStart* found) {
     screen.width = width;
     screen.height = height;
     screen.term = term;
-    posix::note_signal_strings(term);
     screen.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
     screen.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
     posix::cursor_show_known =
@@ -254,7 +182,10 @@ bool screen_changed(ScreenChange* change) {
     screen.height = height;
     posix::move_off_the_bottom_row(&row);
     // The flag stays up: the set-up is in force throughout.
-    if (screen.set_up != 0) posix::write_set_up(out);
+    if (screen.set_up != 0) {
+        posix::write_text_region(out);
+        posix::write_colours(out);
+    }
     if (answered) posix::place_cursor(row, column);
     out.flush();
     const int16_t moved = static_cast<int16_t>(row - row_before);
@@ -311,12 +242,7 @@ void screen_end(bool touched, uint16_t row, uint16_t column) {
     if (screen.started == 0) return;
     screen.putting_back = 1;
     posix::publish();
-    const bool changed = touched || screen.set_up != 0 || screen.cursor_hidden != 0;
-    if (screen.set_up != 0) posix::write_undo_set_up(out);
-    if (changed) {
-        posix::write_cursor_shown(out);
-        posix::place_cursor(row, column);
-    }
+    posix::write_put_back(out, touched, row, column);
     // All of it in one write; the flags go down only once it is written, so
     // that a signal in between writes the undoing again rather than not at
     // all.

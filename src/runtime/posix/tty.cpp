@@ -84,10 +84,6 @@ void restore_every_mode() {
     }
 }
 
-void give_back_every_mode() {
-    restore_every_mode();
-}
-
 void take_up_every_mode() {
     for (std::atomic<SavedMode*>& slot : modes_in_force) {
         SavedMode* saved = slot.load();
