@@ -1,6 +1,6 @@
 #include "runtime/posix/alt_prefix.h"
 
-#include "runtime/posix/screen_state.h"
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/terminal_sequences.h"
 
 namespace versw {
@@ -28,13 +28,13 @@ void alt_prefix_note_report(uint16_t mode, uint16_t state) {
     for (int i = 0; i < mode_count; ++i) {
         if (escape_modes[i].number != mode) continue;
         const int bit = 1 << i;
-        const int reset = screen.alt_modes_reset;
-        screen.alt_modes_reset = state == state_reset ? reset | bit : reset & ~bit;
+        const int reset = record.alt_modes_reset;
+        record.alt_modes_reset = state == state_reset ? reset | bit : reset & ~bit;
     }
 }
 
 void alt_prefix_write(TerminalOutput* out, bool on) {
-    const int reset = screen.alt_modes_reset;
+    const int reset = record.alt_modes_reset;
     for (int i = 0; i < mode_count; ++i) {
         if ((reset & (1 << i)) != 0) out->text(on ? escape_modes[i].set : escape_modes[i].reset);
     }

@@ -8,9 +8,9 @@
 
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/posix_streams.h"
-#include "runtime/posix/screen_state.h"
 #include "runtime/posix/terminal_entry.h"
 #include "runtime/posix/tty.h"
 
@@ -132,7 +132,7 @@ void keyboard_close() {
     if (!keyboard.open) return;
     keyboard.open = false;
     // In the mode found, the terminal's answer is the shell's.
-    if (answer_due_fd == STDIN_FILENO) answer_due_fd = -1;
+    if (record.answer_due_fd == STDIN_FILENO) record.answer_due_fd = -1;
     late_reply_due = false;
     give_back_waiting_keys();
     restore_mode(&keyboard.mode);
@@ -165,7 +165,7 @@ KeyStep keyboard_take_key(KeyString* key) {
         const KeyStep step = decoder.next(key);
         if (late_reply_due && !decoder.expects_position_reply()) {
             late_reply_due = false;
-            answer_due_fd = -1;
+            record.answer_due_fd = -1;
         }
         if (step == KeyStep::key || step == KeyStep::report) return step;
         uint8_t byte = 0;

@@ -8,9 +8,9 @@
 #include "runtime/posix/alt_prefix.h"
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/position_reply.h"
-#include "runtime/posix/screen_state.h"
 #include "runtime/posix/terminal_bytes.h"
 #include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/tty.h"
@@ -88,14 +88,14 @@ bool send_questions(int out_fd, int in_fd, const char* before, size_t before_len
     memcpy(questions, before, before_length);
     memcpy(questions + before_length, sequence::position_question,
            sizeof sequence::position_question - 1);
-    answer_due_fd = in_fd;
+    record.answer_due_fd = in_fd;
     publish();
     return write_all(out_fd, questions, before_length + sizeof sequence::position_question - 1);
 }
 
 bool await_position(int in_fd, ReplyScanner* scanner, uint16_t* row, uint16_t* column) {
     if (!await_reply(in_fd, scanner)) return false;
-    answer_due_fd = -1;
+    record.answer_due_fd = -1;
     *row = scanner->row();
     *column = scanner->column();
     return true;
@@ -222,7 +222,7 @@ class DueAnswer {
 }  // namespace
 
 void take_due_answer() {
-    const int fd = answer_due_fd;
+    const int fd = record.answer_due_fd;
     if (fd < 0) return;
     const int64_t deadline = monotonic_ms() + answer_wait_at_end_ms;
     DueAnswer answer(fd);
@@ -237,12 +237,12 @@ void take_due_answer() {
         if (answer.take(byte)) break;
     }
     answer.give_back();
-    answer_due_fd = -1;
+    record.answer_due_fd = -1;
 }
 
 void release_controlling_terminal() {
     if (controlling.fd < 0) return;
-    if (answer_due_fd == controlling.fd) answer_due_fd = -1;
+    if (record.answer_due_fd == controlling.fd) record.answer_due_fd = -1;
     restore_mode(&controlling.mode);
     close(controlling.fd);
     controlling.fd = -1;

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "runtime/posix/alt_prefix.h"
-#include "runtime/posix/screen_state.h"
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/terminal_sequences.h"
 
 namespace versw {
@@ -23,16 +23,16 @@ TerminalOutput signal_out(STDOUT_FILENO);
 int height_now() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-    return screen.height;
+    return record.height;
 }
 
 // What hid the cursor is undone exactly where it can be; terminfo's normal
 // cursor serves where it cannot.
 void write_cursor_shown(TerminalOutput& to) {
-    if (cursor_show_known != 0) {
-        to.text(cursor_show);
+    if (record.cursor_show_known != 0) {
+        to.text(record.cursor_show);
     } else {
-        to.capability(screen.term, sequence::normal_cursor);
+        to.capability(record.term, sequence::normal_cursor);
     }
 }
 
@@ -41,57 +41,57 @@ void write_cursor_shown(TerminalOutput& to) {
 void write_text_region(TerminalOutput& to) {
     // A text region of one row cannot be a scrolling region (the terminal
     // needs a top above its bottom): that row is blanked instead.
-    if (screen.height > fewest_rows) {
-        to.capability(screen.term, sequence::text_region, 0, screen.height - 2);
+    if (record.height > fewest_rows) {
+        to.capability(record.term, sequence::text_region, 0, record.height - 2);
     }
 }
 
 void write_colours(TerminalOutput& to) {
     // Whatever the shell left on (bold, reverse, underline) goes first.
-    to.capability(screen.term, sequence::attributes_off);
-    to.capability(screen.term, sequence::foreground, light_grey);
-    to.capability(screen.term, sequence::background, black);
+    to.capability(record.term, sequence::attributes_off);
+    to.capability(record.term, sequence::foreground, light_grey);
+    to.capability(record.term, sequence::background, black);
 }
 
 void write_set_up(TerminalOutput& to, bool keep_cursor) {
-    if (keep_cursor) to.capability(screen.term, sequence::save_position);
+    if (keep_cursor) to.capability(record.term, sequence::save_position);
     write_text_region(to);
-    if (keep_cursor) to.capability(screen.term, sequence::restore_position);
+    if (keep_cursor) to.capability(record.term, sequence::restore_position);
     write_colours(to);
     alt_prefix_write(&to, true);
 }
 
 void write_put_back(TerminalOutput& to, bool touched, int row, int column) {
     const int height = height_now();
-    if (screen.set_up != 0) {
-        if (height >= fewest_rows) to.capability(screen.term, sequence::text_region, 0, height - 1);
-        to.capability(screen.term, sequence::attributes_off);
+    if (record.set_up != 0) {
+        if (height >= fewest_rows) to.capability(record.term, sequence::text_region, 0, height - 1);
+        to.capability(record.term, sequence::attributes_off);
         alt_prefix_write(&to, false);
     }
-    if (!touched && screen.set_up == 0 && screen.cursor_hidden == 0) return;
+    if (!touched && record.set_up == 0 && record.cursor_hidden == 0) return;
     write_cursor_shown(to);
     if (row > height) row = height;
     if (row < 1) row = 1;
-    to.capability(screen.term, sequence::move_cursor, row - 1, column - 1);
+    to.capability(record.term, sequence::move_cursor, row - 1, column - 1);
 }
 
 void screen_give_back() {
-    if (screen.started == 0) return;
-    const bool changed = screen.set_up != 0 || screen.cursor_hidden != 0;
-    write_put_back(signal_out, false, screen.text_end_row, 1);
+    if (record.started == 0) return;
+    const bool changed = record.set_up != 0 || record.cursor_hidden != 0;
+    write_put_back(signal_out, false, record.text_end_row, 1);
     signal_out.flush();
     if (!changed) return;
     const int height = height_now();
-    screen.cursor_row = screen.text_end_row < height ? screen.text_end_row : height;
+    record.cursor_row = record.text_end_row < height ? record.text_end_row : height;
 }
 
 void screen_take_up() {
-    if (screen.started == 0 || screen.putting_back != 0) return;
-    if (screen.set_up != 0) write_set_up(signal_out, true);
-    if (screen.cursor_hidden != 0) signal_out.capability(screen.term, sequence::hide_cursor);
+    if (record.started == 0 || record.putting_back != 0) return;
+    if (record.set_up != 0) write_set_up(signal_out, true);
+    if (record.cursor_hidden != 0) signal_out.capability(record.term, sequence::hide_cursor);
     signal_out.flush();
-    // Whatever ran meanwhile may have written to the screen.
-    screen_moved = 1;
+    // Whatever ran meanwhile may have written to the record.
+    record.moved = 1;
 }
 
 }  // namespace posix

@@ -1,20 +1,16 @@
-#include "runtime/posix/screen_state.h"
+#include "runtime/posix/handler_record.h"
 
 namespace versw {
 namespace posix {
 namespace {
 
 void note_size_change(int) {
-    screen_moved = 1;
+    record.moved = 1;
 }
 
 }  // namespace
 
-Screen screen;
-volatile sig_atomic_t screen_moved = 0;
-char cursor_show[longest_cursor_inverse];
-volatile sig_atomic_t cursor_show_known = 0;
-volatile sig_atomic_t answer_due_fd = -1;
+HandlerRecord record;
 
 void follow_size_changes() {
     struct sigaction found {};
@@ -27,7 +23,7 @@ void follow_size_changes() {
 }
 
 bool screen_needs_following() {
-    return screen.started != 0 && screen_moved != 0;
+    return record.started != 0 && record.moved != 0;
 }
 
 }  // namespace posix
