@@ -26,9 +26,6 @@ class TerminalOutput {
     void capability(const char* format, int first = 0, int second = 0);
     // Writes everything gathered; bytes the terminal will not take are lost.
     void flush();
-    // What has been gathered and not yet written.
-    const uint8_t* gathered() const { return buffer_; }
-    size_t gathered_count() const { return used_; }
 
   private:
     static constexpr size_t capacity = 2048;

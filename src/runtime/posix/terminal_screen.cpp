@@ -12,7 +12,6 @@
 #include "runtime/console.h"
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
-#include "runtime/posix/alt_prefix.h"
 #include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/handler_record.h"
