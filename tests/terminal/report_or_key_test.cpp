@@ -53,7 +53,7 @@ const ReportOrKeyCase kCases[] = {
     {"RowAndColumnReport", "xterm-256color", {{"\x1b[5;63R", kPause}}, ""},
     {"TopLeftReport", "st-256color", {{"\x1b[1;1R", kPause}}, ""},
     {"BeyondEveryModifier", "rxvt-unicode", {{"\x1b[1;17R", kPause}}, ""},
-    {"OneNumberOnly", "xterm-kitty", {{"\x1b[2R", kPause}}, ""},
+    {"OneNumberOnly", "kitty", {{"\x1b[2R", kPause}}, ""},
     // What keys send stays a key.
     {"ShiftF3", "xterm", {{"\x1b[1;2R", 0}}, kNormal},
     {"CtrlF3", "xterm", {{"\x1b[1;5R", 0}}, kNormal},

@@ -223,7 +223,7 @@ TEST_P(EntryTest, EveryStringGivesWhatUnibiliumGives) {
 INSTANTIATE_TEST_SUITE_P(Entries, EntryTest,
                          testing::Values("xterm", "xterm-256color", "screen", "screen-256color",
                                          "tmux-256color", "linux", "vt100", "vt220",
-                                         "rxvt-unicode-256color", "st-256color", "xterm-kitty",
+                                         "rxvt-unicode-256color", "st-256color", "kitty",
                                          "alacritty", "konsole", "gnome-256color", "putty", "dt100",
                                          "cit101e", "ampex219", "d412-unix-sr"),
                          [](const testing::TestParamInfo<const char*>& param) {
