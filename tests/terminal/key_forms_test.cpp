@@ -64,7 +64,9 @@ const FormCase kFormCases[] = {
     {"MltermAltF1", "mlterm", {{"\x1b\x1b[1;3P", 0}}, kNormal},
     // Reports cut by a pause: held to their end, then discarded whole.
     {"MouseReportInTwoPieces", "xterm", {{"\x1b[<0;10;", kPause}, {"5M", kPause}}, ""},
-    {"OldMouseReportInTwoPieces", "screen", {{"\x1b[M", kPause}, {" ll", kPause}}, ""},
+    // An old-style report comes whole: ESC [ M alone is st's Ctrl+Delete
+    // (no PC key), and what follows it after a pause is keys.
+    {"OldMouseOpeningThenAPause", "screen", {{"\x1b[M", kPause}, {" ", kPause}}, kNormal},
     {"UrxvtMouseReportInTwoPieces", "rxvt-unicode", {{"\x1b[0;76;", kPause}, {"5M", kPause}}, ""},
     {"ModeReportInTwoPieces", "xterm", {{"\x1b[?1036;", kPause}, {"2$y", kPause}}, ""},
     {"StringReplyInTwoPieces", "xterm", {{"\x1b]11;rgb:", kPause}, {"0/0/0\x07l", kPause}}, kLow},

@@ -456,11 +456,11 @@ TEST(KeyDecoderTest, TakesNoMoreBytesThanOneKey) {
 TEST(KeyDecoderTest, DropsOneLatePositionReplyThenSeesF3Again) {
     KeyDecoder decoder;
     ASSERT_TRUE(decoder.open("xterm"));
-    // Row 24, column 1 reads like F3 without modifiers.
-    EXPECT_EQ(Show(Decode(decoder, "\x1b[24;1R")), Show(Ext(0x3D)));
+    // Row 1, column 2 reads like Shift+F3.
+    EXPECT_EQ(Show(Decode(decoder, "\x1b[1;2R")), Show(Ext(0x56)));
     decoder.expect_position_reply();
-    EXPECT_EQ(Show(Decode(decoder, "l\x1b[A\x1b[24;1R")), Show({Char('l'), Ext(0x48), None()}));
-    EXPECT_EQ(Show(Decode(decoder, "\x1b[24;1R")), Show(Ext(0x3D)));
+    EXPECT_EQ(Show(Decode(decoder, "l\x1b[A\x1b[1;2R")), Show({Char('l'), Ext(0x48), None()}));
+    EXPECT_EQ(Show(Decode(decoder, "\x1b[1;2R")), Show(Ext(0x56)));
 }
 
 // A byte that ends a character cut short and is a key itself: the key is
@@ -575,8 +575,10 @@ const WaitCase kWaitCases[] = {
     {"PrivateMarker", "\x1b[<", KeyDecoder::sequence_wait_ms},
     {"MouseReportBegun", "\x1b[<0;10;", KeyDecoder::sequence_wait_ms},
     {"Intermediate", "\x1b[ ", KeyDecoder::sequence_wait_ms},
-    {"OldMousePrefix", "\x1b[M", KeyDecoder::sequence_wait_ms},
-    {"OldMouseReportBegun", "\x1b[M ", KeyDecoder::sequence_wait_ms},
+    // A report's bytes come with its opening; st's Ctrl+Delete is the
+    // opening alone.
+    {"OldMousePrefix", "\x1b[M", KeyDecoder::key_wait_ms},
+    {"OldMouseReportBegun", "\x1b[M ", KeyDecoder::key_wait_ms},
     {"Ss3ModifierDigit", "\x1bO5", KeyDecoder::sequence_wait_ms},
     {"AltParameter", "\x1b\x1b[1", KeyDecoder::sequence_wait_ms},
     {"StringInside", "\x1b]11;", KeyDecoder::sequence_wait_ms},

@@ -1,7 +1,6 @@
 #include "runtime/posix/alt_prefix.h"
 
-#include <signal.h>
-
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/terminal_sequences.h"
 
 namespace versw {
@@ -15,53 +14,29 @@ struct EscapeMode {
     uint16_t number;
     const char* set;
     const char* reset;
-    // Learned from the reply before the set-up, which a signal handler
-    // reads only once the set-up is in force.
-    volatile sig_atomic_t found_reset;
-    bool switched_on;
 };
 
-EscapeMode escape_modes[] = {
-    {1036, sequence::meta_sends_escape_on, sequence::meta_sends_escape_off, 0, false},
-    {1039, sequence::alt_sends_escape_on, sequence::alt_sends_escape_off, 0, false},
+constexpr EscapeMode escape_modes[] = {
+    {1036, sequence::meta_sends_escape_on, sequence::meta_sends_escape_off},
+    {1039, sequence::alt_sends_escape_on, sequence::alt_sends_escape_off},
 };
+constexpr int mode_count = sizeof escape_modes / sizeof escape_modes[0];
 
 }  // namespace
 
-const char* const alt_prefix_queries = sequence::alt_mode_questions;
-const size_t alt_prefix_queries_length = sizeof sequence::alt_mode_questions - 1;
-
 void alt_prefix_note_report(uint16_t mode, uint16_t state) {
-    for (EscapeMode& entry : escape_modes) {
-        if (entry.number == mode) entry.found_reset = state == state_reset ? 1 : 0;
+    for (int i = 0; i < mode_count; ++i) {
+        if (escape_modes[i].number != mode) continue;
+        const int bit = 1 << i;
+        const int reset = record.alt_modes_reset;
+        record.alt_modes_reset = state == state_reset ? reset | bit : reset & ~bit;
     }
 }
 
-void alt_prefix_switch_on(TerminalOutput* out) {
-    for (EscapeMode& entry : escape_modes) {
-        if (!entry.found_reset || entry.switched_on) continue;
-        entry.switched_on = true;
-        out->text(entry.set);
-    }
-}
-
-void alt_prefix_put_back(TerminalOutput* out) {
-    for (EscapeMode& entry : escape_modes) {
-        if (!entry.switched_on) continue;
-        entry.switched_on = false;
-        out->text(entry.reset);
-    }
-}
-
-void alt_prefix_write_resets(TerminalOutput* out) {
-    for (const EscapeMode& entry : escape_modes) {
-        if (entry.found_reset != 0) out->text(entry.reset);
-    }
-}
-
-void alt_prefix_write_sets(TerminalOutput* out) {
-    for (const EscapeMode& entry : escape_modes) {
-        if (entry.found_reset != 0) out->text(entry.set);
+void alt_prefix_write(TerminalOutput* out, bool on) {
+    const int reset = record.alt_modes_reset;
+    for (int i = 0; i < mode_count; ++i) {
+        if ((reset & (1 << i)) != 0) out->text(on ? escape_modes[i].set : escape_modes[i].reset);
     }
 }
 

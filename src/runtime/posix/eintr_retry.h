@@ -9,13 +9,23 @@
 namespace versw {
 namespace posix {
 
-// Calls `call` until it returns something other than -1 with errno EINTR,
-// and returns that result.
+template <typename Result>
+bool failed(Result* result) {
+    return result == nullptr;
+}
+template <typename Result>
+bool failed(Result result) {
+    return result == -1;
+}
+
+// Calls `call` until it returns something other than its failure (-1, or
+// a null pointer) with errno EINTR, and returns that result.
 template <typename Call>
 auto retry_on_eintr(Call call) -> decltype(call()) {
     for (;;) {
+        errno = 0;
         const auto result = call();
-        if (!(result == -1 && errno == EINTR)) return result;
+        if (!(failed(result) && errno == EINTR)) return result;
     }
 }
 

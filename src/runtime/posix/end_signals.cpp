@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <signal.h>
 
-#include "runtime/posix/terminal_screen.h"
+#include "runtime/posix/handler_record.h"
+#include "runtime/posix/position_query.h"
+#include "runtime/posix/put_back.h"
 #include "runtime/posix/tty.h"
 
 namespace versw {
@@ -35,14 +37,13 @@ volatile sig_atomic_t installed = 0;
 // back.
 bool holding = false;
 sigset_t before_hold;
-// The terminal was given back for a stop and not yet taken up again.
-volatile sig_atomic_t given_back = 0;
 
 // Puts back what the run changed, from the host's own record of it, in one
 // write and a mode change for each terminal in key mode: no question to the
 // terminal, no wait, nothing of the core.
 void end_then_resend(int signal_number) {
-    screen_put_back_from_signal();
+    take_due_answer();
+    screen_give_back();
     restore_every_mode();
     // The handler was reset to the default on entry. The mask holds every
     // ending signal, this one too (SA_NODEFER only keeps the kernel from
@@ -87,7 +88,7 @@ void take_up_terminal() {
     screen_take_up();
     set_blocked(SIGTTOU, SIG_BLOCK);
     sigaction(SIGTTOU, &own, nullptr);
-    given_back = 0;
+    record.given_back = 0;
 }
 
 void stop_after_giving_back(int signal_number) {
@@ -95,12 +96,12 @@ void stop_after_giving_back(int signal_number) {
     struct sigaction own {};
     sigaction(signal_number, nullptr, &own);
     screen_give_back();
-    give_back_every_mode();
-    given_back = 1;
+    restore_every_mode();
+    record.given_back = 1;
     take_default_action(signal_number, own);
     // Continued: SIGCONT took the terminal up again, unless the stop was
     // discarded and no SIGCONT came.
-    if (given_back != 0) take_up_terminal();
+    if (record.given_back != 0) take_up_terminal();
     errno = saved_errno;
 }
 

@@ -73,17 +73,19 @@ bool decode_utf8(const uint8_t* bytes, size_t continuations, uint32_t* code_poin
 using Unit = KeyDecoder::Unit;
 using UnitKind = KeyDecoder::UnitKind;
 
+using Answer = KeyDecoder::Answer;
+
 constexpr Unit incomplete_unit() {
-    return Unit{UnitKind::incomplete, 0, DecodedKey{}, false, false, false};
+    return Unit{UnitKind::incomplete, 0, DecodedKey{}, false, false, Answer{}};
 }
 constexpr Unit string_unit() {
-    return Unit{UnitKind::string_open, 0, DecodedKey{}, false, false, false};
+    return Unit{UnitKind::string_open, 0, DecodedKey{}, false, false, Answer{}};
 }
 constexpr Unit report_unit(size_t length) {
-    return Unit{UnitKind::report, length, DecodedKey{}, false, false, false};
+    return Unit{UnitKind::report, length, DecodedKey{}, false, false, Answer{}};
 }
 constexpr Unit key_unit(size_t length, const DecodedKey& key) {
-    return Unit{UnitKind::key, length, key, true, false, false};
+    return Unit{UnitKind::key, length, key, true, false, Answer{}};
 }
 
 // A byte that cannot go on with the held bytes ends them as a report. One
@@ -107,6 +109,39 @@ bool skip_number(const uint8_t* bytes, size_t count, size_t* at) {
     const size_t start = *at;
     while (*at < count && is_digit(bytes[*at])) ++*at;
     return *at > start && *at - start <= reply_digits_max;
+}
+
+uint16_t number_at(const uint8_t* bytes, size_t from, size_t to) {
+    uint32_t value = 0;
+    for (size_t i = from; i < to; ++i) value = value * 10 + static_cast<uint32_t>(bytes[i] - '0');
+    return static_cast<uint16_t>(value);
+}
+
+// number ; number, the whole of the parameters from `at` to `end`.
+bool read_two_numbers(const uint8_t* parameters, size_t at, size_t end, uint16_t* first,
+                      uint16_t* second) {
+    const size_t first_at = at;
+    if (!skip_number(parameters, end, &at) || at >= end || parameters[at] != ';') return false;
+    *first = number_at(parameters, first_at, at);
+    const size_t second_at = ++at;
+    if (!skip_number(parameters, end, &at) || at != end) return false;
+    *second = number_at(parameters, second_at, at);
+    return true;
+}
+
+// A mode report's parameters: ? mode ; state $, before its final y.
+constexpr uint8_t mode_report_marker = '?';
+constexpr uint8_t mode_report_intermediate = '$';
+constexpr uint8_t mode_report_final = 'y';
+
+bool read_mode_report(const uint8_t* parameters, size_t length, Answer* answer) {
+    if (length < 2 || parameters[0] != mode_report_marker ||
+        parameters[length - 1] != mode_report_intermediate) {
+        return false;
+    }
+    if (!read_two_numbers(parameters, 1, length - 1, &answer->first, &answer->second)) return false;
+    answer->kind = Answer::Kind::mode;
+    return true;
 }
 
 }  // namespace
@@ -145,9 +180,9 @@ void KeyDecoder::forget_front(size_t count) {
     held_ -= count;
 }
 
-void KeyDecoder::queue(const KeyString& key, KeyStep step) {
+void KeyDecoder::queue(const KeyString& key, KeyStep step, const Answer& answer) {
     if (ready_count_ == max_ready) return;
-    ready_[ready_count_++] = Ready{key, step};
+    ready_[ready_count_++] = Ready{key, step, answer};
 }
 
 void KeyDecoder::push(uint8_t byte) {
@@ -157,6 +192,7 @@ void KeyDecoder::push(uint8_t byte) {
             take_string_byte(byte);
             return;
         case Mode::skipping:
+            ++skipped_;
             if (is_final(byte)) {
                 reset_bytes();
                 queue(empty_key(), KeyStep::report);
@@ -200,6 +236,7 @@ void KeyDecoder::overflow() {
     reset_bytes();
     if (in_sequence) {
         mode_ = Mode::skipping;
+        skipped_ = max_held;
         return;
     }
     queue(empty_key(), KeyStep::report);
@@ -208,8 +245,10 @@ void KeyDecoder::overflow() {
 void KeyDecoder::take_unit(const Unit& unit) {
     const bool from_key = unit.kind == UnitKind::key;
     const KeyString key = from_key && unit.has_code ? key_string_for(unit.key) : empty_key();
-    if (unit.position_reply) reply_expected_ = false;
-    queue(key, from_key ? KeyStep::key : KeyStep::report);
+    if (unit.answer.kind == Answer::Kind::position) reply_expected_ = false;
+    Answer answer = unit.answer;
+    answer.length = unit.length;
+    queue(key, from_key ? KeyStep::key : KeyStep::report, answer);
     forget_front(unit.length);
 }
 
@@ -226,10 +265,44 @@ void KeyDecoder::take_string_byte(uint8_t byte) {
         string_utf8_left_ = utf8_continuations(byte);
     }
     string_last_ = byte;
-    if (string_length_ < max_held) ++string_length_;
+    ++string_length_;
     if (!ends) return;
     reset_bytes();
     queue(empty_key(), KeyStep::report);
+}
+
+// The length of the opening of an old-style mouse report at the front of
+// the bytes held, its Alt escapes with it, while its three bytes have not
+// all come; 0 when the bytes held begin no such report.
+size_t KeyDecoder::mouse_opening() const {
+    if (mode_ != Mode::bytes) return 0;
+    const size_t escapes = leading_escapes();
+    if (escapes == 0 || escapes == held_) return 0;
+    const uint8_t* bytes = bytes_ + escapes - 1;
+    const size_t count = held_ - (escapes - 1);
+    size_t prefix = terminfo_.mouse_prefix_length();
+    if (prefix == 0 || count < prefix ||
+        terminfo_.match_mouse_prefix(bytes, prefix) != KeyMatch::whole) {
+        if (count <= opening_length || bytes[1] != control_sequence ||
+            bytes[opening_length] != old_mouse_final) {
+            return 0;
+        }
+        prefix = opening_length + 1;
+    }
+    return count < prefix + old_mouse_bytes ? escapes - 1 + prefix : 0;
+}
+
+// A mouse report's opening alone: st's Ctrl+Delete when it is ESC [ M,
+// with Alt for an Esc before it; a report for any other.
+Unit KeyDecoder::opening_unit(size_t length) const {
+    const size_t escapes = leading_escapes();
+    const size_t own = length - (escapes - 1);
+    const uint8_t* bytes = bytes_ + escapes - 1;
+    if (own != opening_length + 1 || bytes[1] != control_sequence ||
+        bytes[opening_length] != old_mouse_final) {
+        return report_unit(length);
+    }
+    return after_escapes(key_unit(own, named_key(NamedKey::del, key_mod_ctrl)), escapes - 1);
 }
 
 size_t KeyDecoder::leading_escapes() const {
@@ -245,7 +318,10 @@ Unit KeyDecoder::scan() const {
     if (escapes == held_) return incomplete_unit();
     if (escapes == 0) return scan_character(bytes_, held_);
     const size_t opening = escapes - 1;
-    return after_escapes(scan_escape(bytes_ + opening, held_ - opening), opening);
+    const Unit unit = scan_escape(bytes_ + opening, held_ - opening);
+    // The Esc bytes before an answer are typed keys, not part of it.
+    if (unit.answer.kind != Answer::Kind::none && opening > 0) return report_unit(opening);
+    return after_escapes(unit, opening);
 }
 
 // Bytes from an Esc on, with at least one byte after it that is no Esc.
@@ -271,7 +347,9 @@ Unit KeyDecoder::scan_escape(const uint8_t* bytes, size_t count) const {
             if (opens_string(bytes[1])) return string_unit();
             return after_escapes(scan_character(bytes + 1, count - 1), 1);
     }
-    if (common.rxvt) return common;
+    // A late position reply that is awaited is no key, whatever key string
+    // it reads as (xterm's F15 is ESC [ 1 ; 2 R).
+    if (common.rxvt || common.answer.kind != Answer::Kind::none) return common;
     if (mouse_may_follow) return incomplete_unit();
     DecodedKey key{};
     switch (terminfo_.match(bytes, count, &key)) {
@@ -295,7 +373,7 @@ Unit KeyDecoder::scan_escape(const uint8_t* bytes, size_t count) const {
 }
 
 // ESC [ private-marker parameters intermediates final; rxvt's $ ends one
-// of digits alone. ESC [ M takes three bytes more as they come.
+// of digits alone. ESC [ M takes the three bytes of a mouse report after it.
 Unit KeyDecoder::scan_control_sequence(const uint8_t* bytes, size_t count) const {
     if (count == opening_length) return incomplete_unit();
     if (bytes[opening_length] == old_mouse_final) {
@@ -340,8 +418,9 @@ Unit KeyDecoder::read_control_sequence(const uint8_t* bytes, size_t final_at) co
     const uint8_t* parameters = bytes + opening_length;
     const size_t parameter_length = final_at - opening_length;
     const uint8_t final = bytes[final_at];
-    if (final == 'R' && is_position_reply(parameters, parameter_length)) {
-        unit.position_reply = true;
+    if ((final == 'R' && read_position_reply(parameters, parameter_length, &unit.answer)) ||
+        (final == mode_report_final &&
+         read_mode_report(parameters, parameter_length, &unit.answer))) {
         return unit;
     }
     SequenceParameters read{};
@@ -351,14 +430,14 @@ Unit KeyDecoder::read_control_sequence(const uint8_t* bytes, size_t final_at) co
     return unit;
 }
 
-bool KeyDecoder::is_position_reply(const uint8_t* parameters, size_t length) const {
-    if (!reply_expected_) return false;
-    size_t at = 0;
-    if (!skip_number(parameters, length, &at) || at >= length || parameters[at] != ';') {
+bool KeyDecoder::read_position_reply(const uint8_t* parameters, size_t length,
+                                     Answer* answer) const {
+    if (!reply_expected_ ||
+        !read_two_numbers(parameters, 0, length, &answer->first, &answer->second)) {
         return false;
     }
-    ++at;
-    return skip_number(parameters, length, &at) && at == length;
+    answer->kind = Answer::Kind::position;
+    return true;
 }
 
 // ESC O, a modifier digit or none, and a final byte.
@@ -407,6 +486,7 @@ KeyStep KeyDecoder::next(KeyString* key) {
         --ready_count_;
         memmove(ready_, ready_ + 1, ready_count_ * sizeof ready_[0]);
         *key = ready.key;
+        last_answer_ = ready.answer;
         return ready.step;
     }
     return held_ > 0 || mode_ != Mode::bytes ? KeyStep::incomplete : KeyStep::none;
@@ -434,12 +514,33 @@ KeyStep KeyDecoder::forced_key(KeyString* key) const {
 
 KeyStep KeyDecoder::force(KeyString* key) {
     *key = empty_key();
+    last_answer_ = Answer{};
     if (!open_) return KeyStep::report;
     const KeyStep waiting = next(key);
     if (waiting == KeyStep::key || waiting == KeyStep::report) return waiting;
+    const size_t opening = mouse_opening();
+    if (opening > 0) {
+        // The report's bytes did not come with its opening: the opening is
+        // a unit of its own, and what followed it starts anew.
+        take_unit(opening_unit(opening));
+        settle();
+        return force(key);
+    }
     const KeyStep forced = forced_key(key);
     reset_bytes();
     return forced;
+}
+
+size_t KeyDecoder::bytes_in_progress() const {
+    switch (mode_) {
+        case Mode::bytes:
+            return held_;
+        case Mode::string:
+            return held_ + string_length_;
+        case Mode::skipping:
+            return skipped_;
+    }
+    return held_;
 }
 
 void KeyDecoder::discard() {
@@ -448,8 +549,9 @@ void KeyDecoder::discard() {
 }
 
 // Held bytes can only be a sequence once a parameter, a separator, a
-// private marker or an intermediate byte follows ESC [ or ESC O, once an
-// old-style mouse report has begun, or inside a control string.
+// private marker or an intermediate byte follows ESC [ or ESC O, or inside
+// a control string. An old-style mouse report begun is not yet one: st
+// sends ESC [ M alone for Ctrl+Delete.
 bool KeyDecoder::only_a_sequence() const {
     if (mode_ == Mode::skipping) return true;
     if (mode_ == Mode::string) return string_length_ > 0;
@@ -457,9 +559,7 @@ bool KeyDecoder::only_a_sequence() const {
     if (escapes == 0 || held_ < escapes + 2) return false;
     const uint8_t opener = bytes_[escapes];
     const uint8_t after = bytes_[escapes + 1];
-    if (opener == control_sequence) {
-        return is_parameter(after) || is_intermediate(after) || after == old_mouse_final;
-    }
+    if (opener == control_sequence) return is_parameter(after) || is_intermediate(after);
     return opener == single_shift_three && is_digit(after);
 }
 

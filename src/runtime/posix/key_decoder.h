@@ -58,6 +58,26 @@ class KeyDecoder {
     // A cursor position reply (ESC [ row ; column R) that arrives later is
     // dropped, once, instead of being taken for a modified F3.
     void expect_position_reply() { reply_expected_ = true; }
+    bool expects_position_reply() const { return reply_expected_; }
+
+    // The terminal's answers among the reports: the cursor position reply
+    // while one is expected, and a mode report (ESC [ ? mode ; state $ y).
+    struct Answer {
+        enum class Kind : uint8_t { none, position, mode };
+        Kind kind;
+        uint16_t first;   // the row, or the mode
+        uint16_t second;  // the column, or the mode's state
+        size_t length;    // its bytes
+    };
+    // Of the step that next() or force() gave last.
+    const Answer& last_answer() const { return last_answer_; }
+    // The bytes taken that belong to no unit given yet: the held bytes, or
+    // all of a control string or long sequence so far.
+    size_t bytes_in_progress() const;
+    // The bytes held while they begin a unit (none inside a control string
+    // or a long sequence).
+    const uint8_t* held_bytes() const { return bytes_; }
+    size_t held_count() const { return mode_ == Mode::bytes ? held_ : 0; }
 
     static constexpr size_t max_held = 64;
     static constexpr int key_wait_ms = 50;
@@ -74,9 +94,9 @@ class KeyDecoder {
         UnitKind kind;
         size_t length;  // bytes taken, for a key or a report
         DecodedKey key;
-        bool has_code;        // false: a key the PC keyboard cannot type
-        bool rxvt;            // read by rxvt's forms, ahead of terminfo
-        bool position_reply;  // the late position reply that was expected
+        bool has_code;  // false: a key the PC keyboard cannot type
+        bool rxvt;      // read by rxvt's forms, ahead of terminfo
+        Answer answer;  // a report that answers a question
     };
 
   private:
@@ -88,26 +108,29 @@ class KeyDecoder {
 
     void settle();
     void take_unit(const Unit& unit);
-    void queue(const KeyString& key, KeyStep step);
+    void queue(const KeyString& key, KeyStep step, const Answer& answer = Answer{});
     void forget_front(size_t count);
     void reset_bytes();
     void take_string_byte(uint8_t byte);
     void overflow();
 
     size_t leading_escapes() const;
+    size_t mouse_opening() const;
+    Unit opening_unit(size_t length) const;
     Unit scan() const;
     Unit scan_escape(const uint8_t* bytes, size_t count) const;
     Unit scan_control_sequence(const uint8_t* bytes, size_t count) const;
     Unit read_control_sequence(const uint8_t* bytes, size_t final_at) const;
     Unit scan_ss3(const uint8_t* bytes, size_t count) const;
     Unit scan_character(const uint8_t* bytes, size_t count) const;
-    bool is_position_reply(const uint8_t* parameters, size_t length) const;
+    bool read_position_reply(const uint8_t* parameters, size_t length, Answer* answer) const;
     bool only_a_sequence() const;
     KeyStep forced_key(KeyString* key) const;
 
     struct Ready {
         KeyString key;
         KeyStep step;  // key or report
+        Answer answer;
     };
     static constexpr size_t max_ready = 4;
 
@@ -116,6 +139,7 @@ class KeyDecoder {
     size_t held_ = 0;  // bytes of the key being decoded
     Mode mode_ = Mode::bytes;
     size_t string_length_ = 0;  // bytes inside the control string so far
+    size_t skipped_ = 0;        // bytes of a long sequence so far
     uint8_t string_last_ = 0;   // the string's latest byte
     uint8_t string_utf8_left_ = 0;
     Ready ready_[max_ready] = {};
@@ -123,6 +147,7 @@ class KeyDecoder {
     bool open_ = false;
     bool rxvt_numbering_ = false;
     bool reply_expected_ = false;
+    Answer last_answer_ = {};
 };
 
 }  // namespace posix

@@ -42,7 +42,8 @@ constexpr FinalKey csi_final_keys[] = {
 
 // Forms with one fixed parameter or none, which st sends while its keypad
 // is in its normal mode (ANSI insert mode for Insert, delete character for
-// Delete). They come before the table above: ESC [ P is no F1.
+// Delete, erase in display for Shift+Home and Ctrl+End, erase in line for
+// Shift+End). They come before the table above: ESC [ P is no F1.
 struct FixedForm {
     uint8_t final;
     uint32_t parameter;  // no_parameter: the form has none
@@ -55,6 +56,9 @@ constexpr FixedForm csi_fixed_forms[] = {
     {'l', 4, named_key(NamedKey::insert, shift)},
     {'K', 2, named_key(NamedKey::del, shift)},
     {'L', no_parameter, named_key(NamedKey::insert, ctrl)},
+    {'J', 2, named_key(NamedKey::home, shift)},
+    {'K', no_parameter, named_key(NamedKey::end, shift)},
+    {'J', no_parameter, named_key(NamedKey::end, ctrl)},
 };
 
 // ESC [ n ~, the VT220's numbering; the second parameter is the modifier.
@@ -93,6 +97,14 @@ constexpr NumberedKey tilde_keys[] = {
     {33, function_key(19)},
     {34, function_key(20)},
 };
+
+// A key's ESC [ ... R is F3 alone (no parameter) or ESC [ 1 ; modifier R
+// with a modifier of 2 to 16 (Shift, Alt, Ctrl and Meta in any mix): any
+// other is a report, a cursor position report that no question of this run
+// asked for among them (ESC [ 24 ; 1 R).
+constexpr uint8_t f3_final = 'R';
+constexpr uint32_t fewest_modifier = 2;
+constexpr uint32_t most_modifier = 16;
 
 // xterm's modifyOtherKeys: ESC [ 27 ; modifier ; character ~.
 constexpr uint32_t other_keys_number = 27;
@@ -152,6 +164,13 @@ DecodedKey character_with_modifiers(uint32_t code_point, uint32_t modifier_param
     return with_modifiers(key, modifier_parameter);
 }
 
+bool may_be_f3(const SequenceParameters& parameters) {
+    if (parameters.count == 0) return true;
+    const uint32_t modifier = parameter(parameters, 1);
+    return parameters.count == 2 && parameter(parameters, 0) == 1 && modifier >= fewest_modifier &&
+           modifier <= most_modifier;
+}
+
 bool tilde_key(const SequenceParameters& parameters, DecodedKey* key) {
     const uint32_t number = parameter(parameters, 0);
     if (number == other_keys_number && parameters.count == other_keys_count) {
@@ -197,6 +216,7 @@ bool csi_key(const SequenceParameters& parameters, uint8_t final, DecodedKey* ke
         *key = character_with_modifiers(parameter(parameters, 0), parameter(parameters, 1));
         return true;
     }
+    if (final == f3_final && !may_be_f3(parameters)) return false;
     const FinalKey* entry = find_final(csi_final_keys, final);
     if (entry == nullptr) return false;
     *key = with_modifiers(entry->key, parameter(parameters, 1));

@@ -8,10 +8,10 @@
 
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/key_decoder.h"
 #include "runtime/posix/posix_streams.h"
 #include "runtime/posix/terminal_entry.h"
-#include "runtime/posix/terminal_screen.h"
 #include "runtime/posix/tty.h"
 
 namespace versw {
@@ -36,6 +36,8 @@ struct Keyboard {
 Keyboard keyboard;
 KeyDecoder decoder;
 bool decoder_open = false;
+// A position reply is awaited among the keys, after its wait ran out.
+bool late_reply_due = false;
 
 // The decoder reads its key strings from terminfo when the first key is
 // taken, not at start: that is after the screen's question and the prompt
@@ -129,6 +131,9 @@ bool keyboard_open() {
 void keyboard_close() {
     if (!keyboard.open) return;
     keyboard.open = false;
+    // In the mode found, the terminal's answer is the shell's.
+    if (record.answer_due_fd == STDIN_FILENO) record.answer_due_fd = -1;
+    late_reply_due = false;
     give_back_waiting_keys();
     restore_mode(&keyboard.mode);
 }
@@ -149,6 +154,7 @@ void keyboard_keep_byte(uint8_t byte) {
 
 void keyboard_expect_position_reply() {
     decoder.expect_position_reply();
+    late_reply_due = true;
 }
 
 KeyStep keyboard_take_key(KeyString* key) {
@@ -157,6 +163,10 @@ KeyStep keyboard_take_key(KeyString* key) {
     open_decoder_once();
     for (;;) {
         const KeyStep step = decoder.next(key);
+        if (late_reply_due && !decoder.expects_position_reply()) {
+            late_reply_due = false;
+            record.answer_due_fd = -1;
+        }
         if (step == KeyStep::key || step == KeyStep::report) return step;
         uint8_t byte = 0;
         switch (read_byte_now(&byte)) {

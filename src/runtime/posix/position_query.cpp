@@ -8,8 +8,10 @@
 #include "runtime/posix/alt_prefix.h"
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/position_reply.h"
+#include "runtime/posix/terminal_bytes.h"
 #include "runtime/posix/terminal_sequences.h"
 #include "runtime/posix/tty.h"
 
@@ -17,12 +19,13 @@ namespace versw {
 namespace posix {
 namespace {
 
-constexpr const char (&position_query)[sizeof sequence::position_question] =
-    sequence::position_question;
 // The questions go out in one write, the position query last: its answer
 // comes after all the others, so that waiting for it waits for them too.
 constexpr size_t longest_questions = 64;
 constexpr int reply_wait_ms = 500;
+// What an end by a signal waits for an answer due: a terminal that answers
+// at all answers within a few milliseconds.
+constexpr int answer_wait_at_end_ms = 50;
 // Bytes typed at the controlling terminal while its answer was awaited;
 // they go back to it for whatever runs next.
 constexpr size_t typed_capacity = 256;
@@ -77,17 +80,22 @@ bool await_reply(int fd, ReplyScanner* scanner) {
     }
 }
 
-// `before` is asked first, in the same write.
-bool send_questions(int out_fd, const char* before, size_t before_length) {
+// `before` is asked first, in the same write. The answer is due on `in_fd`
+// from before the write on.
+bool send_questions(int out_fd, int in_fd, const char* before, size_t before_length) {
     char questions[longest_questions];
-    if (before_length + sizeof position_query > sizeof questions) return false;
+    if (before_length + sizeof sequence::position_question > sizeof questions) return false;
     memcpy(questions, before, before_length);
-    memcpy(questions + before_length, position_query, sizeof position_query - 1);
-    return write_all(out_fd, questions, before_length + sizeof position_query - 1);
+    memcpy(questions + before_length, sequence::position_question,
+           sizeof sequence::position_question - 1);
+    record.answer_due_fd = in_fd;
+    publish();
+    return write_all(out_fd, questions, before_length + sizeof sequence::position_question - 1);
 }
 
 bool await_position(int in_fd, ReplyScanner* scanner, uint16_t* row, uint16_t* column) {
     if (!await_reply(in_fd, scanner)) return false;
+    record.answer_due_fd = -1;
     *row = scanner->row();
     *column = scanner->column();
     return true;
@@ -100,9 +108,9 @@ bool keyboard_question_out = false;
 // after the run switched them, they would read as the user's own.
 bool send_keyboard_questions() {
     static bool modes_asked = false;
-    const size_t modes_length = modes_asked ? 0 : alt_prefix_queries_length;
+    const size_t modes_length = modes_asked ? 0 : sizeof sequence::alt_mode_questions - 1;
     modes_asked = true;
-    return send_questions(STDOUT_FILENO, alt_prefix_queries, modes_length);
+    return send_questions(STDOUT_FILENO, keyboard_fd(), sequence::alt_mode_questions, modes_length);
 }
 
 bool ask_keyboard(uint16_t* row, uint16_t* column) {
@@ -130,7 +138,8 @@ ControllingTerminal controlling{-1, {}};
 bool ask_through(int fd, uint16_t* row, uint16_t* column) {
     TypedAhead typed{};
     ReplyScanner scanner(keep_for_terminal, &typed);
-    const bool answered = send_questions(fd, "", 0) && await_position(fd, &scanner, row, column);
+    const bool answered =
+        send_questions(fd, fd, "", 0) && await_position(fd, &scanner, row, column);
     scanner.release();
     give_back_to_terminal(fd, typed.bytes, typed.count);
     return answered;
@@ -147,10 +156,93 @@ bool ask_controlling_terminal(uint16_t* row, uint16_t* column) {
     return answered;
 }
 
+// The bytes that arrive while an end by a signal awaits the answer: every
+// control sequence among them is the terminal's (the answers to the
+// questions, mode reports among them) and is dropped; the position report
+// ends the wait. Bytes before it that began no sequence are typed keys.
+// The main flow may have read the report's start already: parameter bytes
+// that come first and end in its R are its rest.
+class DueAnswer {
+  public:
+    explicit DueAnswer(int fd) : fd_(fd) {}
+
+    // True once the position report is whole.
+    bool take(uint8_t byte) {
+        const bool first = !began_;
+        began_ = true;
+        if (byte == escape_byte) {
+            give_back();
+            hold(byte);
+            return false;
+        }
+        if (first && is_parameter(byte)) in_rest_ = true;
+        if (count_ == 1 && !in_rest_) {
+            if (byte == '[') {
+                hold(byte);
+                return false;
+            }
+        } else if (count_ >= 2 || in_rest_) {
+            if (is_parameter(byte) || is_intermediate(byte)) {
+                hold(byte);
+                return false;
+            }
+            const bool report = byte == 'R';
+            if (is_final(byte) && (report || !in_rest_)) {
+                count_ = 0;
+                in_rest_ = false;
+                return report;
+            }
+        }
+        give_back();
+        give_back_to_terminal(fd_, &byte, 1);
+        return false;
+    }
+    void give_back() {
+        give_back_to_terminal(fd_, held_, count_);
+        count_ = 0;
+        in_rest_ = false;
+    }
+
+  private:
+    static bool is_parameter(uint8_t byte) { return byte >= 0x30 && byte < 0x40; }
+    static bool is_intermediate(uint8_t byte) { return byte >= 0x20 && byte < 0x30; }
+    static bool is_final(uint8_t byte) { return byte >= 0x40 && byte < 0x7F; }
+    void hold(uint8_t byte) {
+        if (count_ == sizeof held_) give_back();
+        held_[count_++] = byte;
+    }
+
+    int fd_;
+    uint8_t held_[32] = {};
+    size_t count_ = 0;
+    bool began_ = false;
+    bool in_rest_ = false;  // the rest of a report the main flow began
+};
+
 }  // namespace
+
+void take_due_answer() {
+    const int fd = record.answer_due_fd;
+    if (fd < 0) return;
+    const int64_t deadline = monotonic_ms() + answer_wait_at_end_ms;
+    DueAnswer answer(fd);
+    for (;;) {
+        const int64_t left = deadline - monotonic_ms();
+        if (left <= 0) break;
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = retry_on_eintr([&] { return poll(&watched, 1, static_cast<int>(left)); });
+        if (ready <= 0 || (watched.revents & POLLIN) == 0) break;
+        uint8_t byte = 0;
+        if (retry_on_eintr([&] { return read(fd, &byte, 1); }) != 1) break;
+        if (answer.take(byte)) break;
+    }
+    answer.give_back();
+    record.answer_due_fd = -1;
+}
 
 void release_controlling_terminal() {
     if (controlling.fd < 0) return;
+    if (record.answer_due_fd == controlling.fd) record.answer_due_fd = -1;
     restore_mode(&controlling.mode);
     close(controlling.fd);
     controlling.fd = -1;

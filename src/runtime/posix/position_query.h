@@ -24,6 +24,12 @@ void ask_cursor_position_early();
 // answer later than the wait is dropped by the keyboard when it comes.
 void drop_early_answer();
 
+// For an end by a signal, while the terminal's answer to a position
+// question is due: waits for it a bounded time (50 ms), takes it and the
+// terminal's other answers, and hands typed keys that came first back to
+// the terminal. Async-signal-safe; does nothing when no answer is due.
+void take_due_answer();
+
 // Puts the controlling terminal, when the answer came through it, back in
 // the mode it had; a second call does nothing.
 void release_controlling_terminal();

@@ -1,12 +1,15 @@
-// Finds the terminal's answers to the start-up questions in the bytes that
-// arrive after them: the cursor position report (ESC [ row ; column R) and
-// the mode reports (ESC [ ? mode ; state $ y). Every other byte is handed
-// on, in order, as typed ahead.
+// Finds the terminal's answers to the questions in the bytes that arrive
+// after them: the cursor position report (ESC [ row ; column R) and the mode
+// reports (ESC [ ? mode ; state $ y), read by the key decoder as the units
+// it reads late answers as. Every other byte is handed on, in order, as
+// typed ahead.
 #ifndef VERSW_RUNTIME_POSIX_POSITION_REPLY_H
 #define VERSW_RUNTIME_POSIX_POSITION_REPLY_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "runtime/posix/key_decoder.h"
 
 namespace versw {
 namespace posix {
@@ -16,11 +19,11 @@ enum class Reply : uint8_t { none, position, mode };
 class ReplyScanner {
   public:
     using Sink = void (*)(uint8_t byte, void* context);
-    ReplyScanner(Sink sink, void* context) : sink_(sink), context_(context) {}
+    ReplyScanner(Sink sink, void* context);
 
-    // Takes the next byte; says which reply it completes, if any.
+    // Takes the next byte; says which answer it completes, if any.
     Reply take(uint8_t byte);
-    // Hands on the bytes held as a possible start of a reply.
+    // Hands on the bytes held as a possible start of an answer.
     void release();
     // The fewest bytes that can still come before a position report is
     // whole, whatever the held bytes turn out to be: a read of no more than
@@ -35,21 +38,19 @@ class ReplyScanner {
     uint16_t mode_state() const { return second_; }
 
   private:
-    enum class Step : uint8_t { escape, bracket, first, second, mode_final };
-    static constexpr size_t max_length = 16;
-    static constexpr uint32_t max_number = 9999;
+    // Bytes taken and not yet handed on: those of the units the decoder
+    // gave since, and those it holds.
+    static constexpr size_t max_pending = 256;
 
-    bool continues(uint8_t byte);
-    void restart();
+    void hand_on(size_t count);
+    void drop(size_t count);
 
     Sink sink_;
     void* context_;
-    Step step_ = Step::escape;
-    bool mode_report_ = false;
-    Reply completed_ = Reply::none;
-    uint8_t held_[max_length] = {};
-    size_t count_ = 0;
-    uint32_t number_[2] = {0, 0};
+    // The common forms only: a terminfo key string is no answer.
+    KeyDecoder decoder_;
+    uint8_t pending_[max_pending] = {};
+    size_t pending_count_ = 0;
     uint16_t first_ = 0;
     uint16_t second_ = 0;
 };

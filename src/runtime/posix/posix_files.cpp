@@ -74,14 +74,15 @@ bool entry_exists(const uint8_t* name, uint16_t length) {
 }
 
 Failure directory_scan_start() {
-    listing = opendir(".");
+    // An interrupted openat or fstat leaves nothing open; an interrupted
+    // getdents64 leaves the listing where it was.
+    listing = retry_on_eintr([] { return opendir("."); });
     return listing == nullptr ? failure_from_errno(errno, FileCall::scan) : Failure::none;
 }
 
 Failure directory_scan_next(HostPath* name, bool* got) {
     for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(listing);
+        const dirent* entry = retry_on_eintr([] { return readdir(listing); });
         if (entry == nullptr) {
             *got = false;
             return errno == 0 ? Failure::none : failure_from_errno(errno, FileCall::scan);

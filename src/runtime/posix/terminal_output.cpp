@@ -31,17 +31,10 @@ void TerminalOutput::text(const char* nul_terminated) {
 }
 
 void TerminalOutput::capability(const unibi_term* term, unibi_string which, int first, int second) {
-    const char* format = unibi_get_str(term, which);
-    if (format == nullptr) return;
-    unibi_var_t parameters[9] = {};
-    parameters[0] = unibi_var_from_num(first);
-    parameters[1] = unibi_var_from_num(second);
-    char expanded[longest_capability];
-    const size_t length = unibi_run(format, parameters, expanded, sizeof expanded);
-    if (length <= sizeof expanded) bytes(expanded, length);
+    capability(unibi_get_str(term, which), first, second);
 }
 
-void TerminalOutput::signal_safe_capability(const char* format, int first, int second) {
+void TerminalOutput::capability(const char* format, int first, int second) {
     if (format == nullptr) return;
     char expanded[longest_capability];
     bytes(expanded, expand_terminfo(format, first, second, expanded, sizeof expanded));

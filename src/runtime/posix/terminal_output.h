@@ -18,18 +18,14 @@ class TerminalOutput {
 
     void bytes(const void* data, size_t count);
     void text(const char* nul_terminated);
-    // A terminfo string with up to two numeric parameters; nothing when the
-    // terminal lacks it.
+    // A terminfo string with up to two numeric parameters, expanded by
+    // expand_terminfo (no call a signal handler may not make); nothing when
+    // the terminal lacks it or its expansion is too long.
     void capability(const unibi_term* term, unibi_string which, int first = 0, int second = 0);
-    // The same for a terminfo string already looked up, expanded without
-    // any call a signal handler may not make; nothing when `format` is
-    // null or uses an operation the signal-safe expansion lacks.
-    void signal_safe_capability(const char* format, int first = 0, int second = 0);
+    // The same for a terminfo string already looked up; nothing for null.
+    void capability(const char* format, int first = 0, int second = 0);
     // Writes everything gathered; bytes the terminal will not take are lost.
     void flush();
-    // What has been gathered and not yet written.
-    const uint8_t* gathered() const { return buffer_; }
-    size_t gathered_count() const { return used_; }
 
   private:
     static constexpr size_t capacity = 2048;

@@ -12,12 +12,12 @@
 #include "runtime/console.h"
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
-#include "runtime/posix/alt_prefix.h"
 #include "runtime/posix/cursor_visibility.h"
 #include "runtime/posix/end_signals.h"
+#include "runtime/posix/handler_record.h"
 #include "runtime/posix/position_query.h"
 #include "runtime/posix/posix_streams.h"
-#include "runtime/posix/screen_state.h"
+#include "runtime/posix/put_back.h"
 #include "runtime/posix/terminal_entry.h"
 #include "runtime/posix/terminal_output.h"
 #include "runtime/posix/terminal_sequences.h"
@@ -27,8 +27,6 @@ namespace versw {
 namespace posix {
 namespace {
 
-constexpr int light_grey = 7;
-constexpr int black = 0;
 TerminalOutput out(STDOUT_FILENO);
 
 void learn_size(uint16_t* width, uint16_t* height) {
@@ -53,67 +51,22 @@ const unibi_term* addressable_terminal() {
 // A text region of one row cannot be a scrolling region (the terminal
 // needs a top above its bottom): that row is blanked instead of scrolled.
 bool has_scrolling_region() {
-    return screen.height > fewest_rows;
-}
-
-// What the run sets up on the terminal, and what puts it back: written
-// once by the screen calls, and again around a stop.
-void write_text_region(TerminalOutput& to) {
-    if (has_scrolling_region()) {
-        to.capability(screen.term, sequence::text_region, 0, screen.height - 2);
-    }
-}
-
-void write_colours(TerminalOutput& to) {
-    // Whatever the shell left on (bold, reverse, underline) goes first.
-    to.capability(screen.term, sequence::attributes_off);
-    to.capability(screen.term, sequence::foreground, light_grey);
-    to.capability(screen.term, sequence::background, black);
-}
-
-void write_set_up(TerminalOutput& to) {
-    write_text_region(to);
-    write_colours(to);
-    alt_prefix_switch_on(&to);
-}
-
-// The whole screen as it is now, whatever size the run last saw.
-void write_whole_screen_region(TerminalOutput& to) {
-    uint16_t width = 0;
-    uint16_t height = 0;
-    learn_size(&width, &height);
-    if (height >= fewest_rows) to.capability(screen.term, sequence::text_region, 0, height - 1);
-}
-
-void write_undo_set_up(TerminalOutput& to) {
-    write_whole_screen_region(to);
-    to.capability(screen.term, sequence::attributes_off);
-    alt_prefix_put_back(&to);
+    return record.height > fewest_rows;
 }
 
 void set_up_once() {
-    if (screen.set_up != 0) return;
-    screen.set_up = 1;
+    if (record.set_up != 0) return;
+    record.set_up = 1;
     posix::publish();
-    write_set_up(out);
+    write_set_up(out, false);
 }
 
 void place_cursor(TerminalOutput& to, uint16_t row, uint16_t column) {
-    to.capability(screen.term, sequence::move_cursor, row - 1, column - 1);
+    to.capability(record.term, sequence::move_cursor, row - 1, column - 1);
 }
 
 void place_cursor(uint16_t row, uint16_t column) {
     place_cursor(out, row, column);
-}
-
-// What hid the cursor is undone exactly where it can be; terminfo's normal
-// cursor serves where it cannot.
-void write_cursor_shown(TerminalOutput& to) {
-    if (cursor_show_known) {
-        to.text(cursor_show);
-    } else {
-        to.capability(screen.term, sequence::normal_cursor);
-    }
 }
 
 // Where the terminal lacks back-colour erase, a row that a scroll or an
@@ -121,40 +74,24 @@ void write_cursor_shown(TerminalOutput& to) {
 // grey on black by writing blanks over it. The last column is written only
 // where that cannot wrap (and so scroll) the region.
 void paint_blanked_row(uint16_t row) {
-    if (screen.back_colour_erase) return;
+    if (record.back_colour_erase) return;
     place_cursor(row, 1);
-    const uint16_t blanks = screen.wraps_late ? screen.width : screen.width - 1;
+    const uint16_t blanks = record.wraps_late ? record.width : record.width - 1;
     for (uint16_t i = 0; i < blanks; ++i) out.text(sequence::blank);
 }
 
 // Text on the bottom row of the new screen goes up by one with the whole
 // screen, so that the lines after it stay below it.
 void move_off_the_bottom_row(uint16_t* row) {
-    if (*row < screen.height || screen.set_up == 0) return;
-    write_whole_screen_region(out);
+    if (*row < record.height || record.set_up == 0) return;
+    out.capability(record.term, sequence::text_region, 0, record.height - 1);
     place_cursor(screen_height(), 1);
-    if (unibi_get_str(screen.term, sequence::scroll_forward) != nullptr) {
-        out.capability(screen.term, sequence::scroll_forward);
+    if (unibi_get_str(record.term, sequence::scroll_forward) != nullptr) {
+        out.capability(record.term, sequence::scroll_forward);
     } else {
         out.text(sequence::scroll_fallback);
     }
     --*row;
-}
-
-void note_signal_strings(const unibi_term* term) {
-    signal_strings.scroll_region = unibi_get_str(term, sequence::text_region);
-    signal_strings.cursor_address = unibi_get_str(term, sequence::move_cursor);
-    signal_strings.attributes_off = unibi_get_str(term, sequence::attributes_off);
-    signal_strings.cursor_normal = unibi_get_str(term, sequence::normal_cursor);
-    signal_strings.cursor_invisible = unibi_get_str(term, sequence::hide_cursor);
-    signal_strings.save_cursor = unibi_get_str(term, sequence::save_position);
-    signal_strings.restore_cursor = unibi_get_str(term, sequence::restore_position);
-    TerminalOutput colours(-1);
-    write_colours(colours);
-    const size_t count = colours.gathered_count();
-    const size_t kept = count < sizeof signal_strings.colours ? count : 0;
-    memcpy(signal_strings.colours, colours.gathered(), kept);
-    signal_strings.colours[kept] = '\0';
 }
 
 }  // namespace
@@ -166,18 +103,12 @@ bool screen_may_start(uint16_t* width, uint16_t* height) {
     return *height >= fewest_rows;
 }
 
-Screen screen;
-SignalStrings signal_strings;
-volatile sig_atomic_t screen_moved = 0;
-char cursor_show[longest_cursor_inverse];
-volatile sig_atomic_t cursor_show_known = 0;
-
 }  // namespace posix
 
 namespace host {
 
 using posix::out;
-using posix::screen;
+using posix::record;
 
 namespace {
 
@@ -194,15 +125,14 @@ bool start_screen(ScreenStart* found) {
     // The question is the first change to the terminal (key mode on the
     // controlling terminal): the handlers come before it.
     posix::end_console_on_signals();
-    screen.width = width;
-    screen.height = height;
-    screen.term = term;
-    posix::note_signal_strings(term);
-    screen.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
-    screen.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
-    posix::cursor_show_known =
+    record.width = width;
+    record.height = height;
+    record.term = term;
+    record.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
+    record.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
+    posix::record.cursor_show_known =
         posix::invert_mode_switches(unibi_get_str(term, posix::sequence::hide_cursor),
-                                    posix::cursor_show)
+                                    posix::record.cursor_show)
             ? 1
             : 0;
     // A resize while the answer is on its way is followed once the screen
@@ -212,12 +142,12 @@ bool start_screen(ScreenStart* found) {
     uint16_t row = 0;
     uint16_t column = 0;
     if (!posix::query_cursor_position(input_redirected, &row, &column)) return false;
-    screen.input_redirected = input_redirected;
-    screen.cursor_row = row;
-    screen.text_end_row = row;
-    screen.putting_back = 0;
+    record.input_redirected = input_redirected;
+    record.cursor_row = row;
+    record.text_end_row = row;
+    record.putting_back = 0;
     posix::publish();
-    screen.started = 1;
+    record.started = 1;
     *found = ScreenStart{width, height, row, column};
     return true;
 }
@@ -234,39 +164,42 @@ bool screen_start(ScreenStart* found) {
 // terminal keeps the cursor's line on a shrink, and another program may
 // have written below it. Without an answer the text is taken as unmoved.
 bool screen_changed(ScreenChange* change) {
-    if (screen.started == 0 || posix::screen_moved == 0) return false;
-    posix::screen_moved = 0;
+    if (record.started == 0 || posix::record.moved == 0) return false;
+    posix::record.moved = 0;
     uint16_t width = 0;
     uint16_t height = 0;
     posix::learn_size(&width, &height);
     if (height < posix::fewest_rows) height = posix::fewest_rows;
-    const uint16_t row_before = static_cast<uint16_t>(screen.cursor_row);
+    const uint16_t row_before = static_cast<uint16_t>(record.cursor_row);
     uint16_t row = row_before;
     uint16_t column = 1;
-    const bool answered = posix::query_cursor_position(screen.input_redirected, &row, &column);
+    const bool answered = posix::query_cursor_position(record.input_redirected, &row, &column);
     if (!answered) row = row_before;
     if (row > height) row = height;
     if (column > width) column = width;
-    screen.width = width;
-    screen.height = height;
+    record.width = width;
+    record.height = height;
     posix::move_off_the_bottom_row(&row);
     // The flag stays up: the set-up is in force throughout.
-    if (screen.set_up != 0) posix::write_set_up(out);
+    if (record.set_up != 0) {
+        posix::write_text_region(out);
+        posix::write_colours(out);
+    }
     if (answered) posix::place_cursor(row, column);
     out.flush();
     const int16_t moved = static_cast<int16_t>(row - row_before);
     *change = ScreenChange{width, height, moved};
-    screen.cursor_row = row;
-    screen.text_end_row = screen.text_end_row + moved;
+    record.cursor_row = row;
+    record.text_end_row = record.text_end_row + moved;
     return true;
 }
 
 void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t count) {
-    if (screen.started == 0) return;
+    if (record.started == 0) return;
     posix::set_up_once();
     posix::place_cursor(row, column);
-    screen.cursor_row = row;
-    screen.text_end_row = row + 1;
+    record.cursor_row = row;
+    record.text_end_row = row + 1;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t encoded[3];
         out.bytes(encoded, pc::cp437_to_utf8(bytes[i], encoded));
@@ -275,16 +208,16 @@ void screen_write(uint16_t row, uint16_t column, const uint8_t* bytes, uint16_t 
 }
 
 void screen_scroll_up() {
-    if (screen.started == 0) return;
+    if (record.started == 0) return;
     posix::set_up_once();
-    const uint16_t last_text_row = static_cast<uint16_t>(screen.height - 1);
+    const uint16_t last_text_row = static_cast<uint16_t>(record.height - 1);
     posix::place_cursor(last_text_row, 1);
-    screen.cursor_row = last_text_row;
-    screen.text_end_row = last_text_row;
+    record.cursor_row = last_text_row;
+    record.text_end_row = last_text_row;
     if (!posix::has_scrolling_region()) {
-        out.capability(screen.term, posix::sequence::clear_to_line_end);
-    } else if (unibi_get_str(screen.term, posix::sequence::scroll_forward) != nullptr) {
-        out.capability(screen.term, posix::sequence::scroll_forward);
+        out.capability(record.term, posix::sequence::clear_to_line_end);
+    } else if (unibi_get_str(record.term, posix::sequence::scroll_forward) != nullptr) {
+        out.capability(record.term, posix::sequence::scroll_forward);
     } else {
         out.text(posix::sequence::scroll_fallback);
     }
@@ -293,35 +226,30 @@ void screen_scroll_up() {
 }
 
 void screen_hide_cursor() {
-    if (screen.started == 0) return;
-    screen.cursor_hidden = 1;
+    if (record.started == 0) return;
+    record.cursor_hidden = 1;
     posix::publish();
     // Written with the first line that follows.
-    out.capability(screen.term, posix::sequence::hide_cursor);
+    out.capability(record.term, posix::sequence::hide_cursor);
 }
 
 void screen_flush() {
-    if (screen.started != 0) out.flush();
+    if (record.started != 0) out.flush();
 }
 
 void screen_end(bool touched, uint16_t row, uint16_t column) {
-    if (screen.started == 0) return;
-    screen.putting_back = 1;
+    if (record.started == 0) return;
+    record.putting_back = 1;
     posix::publish();
-    const bool changed = touched || screen.set_up != 0 || screen.cursor_hidden != 0;
-    if (screen.set_up != 0) posix::write_undo_set_up(out);
-    if (changed) {
-        posix::write_cursor_shown(out);
-        posix::place_cursor(row, column);
-    }
+    posix::write_put_back(out, touched, row, column);
     // All of it in one write; the flags go down only once it is written, so
     // that a signal in between writes the undoing again rather than not at
     // all.
     out.flush();
-    screen.set_up = 0;
-    screen.cursor_hidden = 0;
+    record.set_up = 0;
+    record.cursor_hidden = 0;
     posix::release_controlling_terminal();
-    screen.started = 0;
+    record.started = 0;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "runtime/posix/eintr_retry.h"
+#include "runtime/posix/handler_record.h"
 
 namespace versw {
 namespace posix {
@@ -15,23 +16,15 @@ constexpr tcflag_t cleared_input_flags = IXON | ICRNL | INLCR | IGNCR | BRKINT |
 constexpr tcflag_t set_input_flags = IGNBRK;
 constexpr tcflag_t cleared_local_flags = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
 
-// The standard input and the controlling terminal: at most two modes are
-// in force at once. The signal handlers read the slots; lock-free atomics
-// keep a handler from seeing half a pointer or one stored ahead of the
-// mode it points to.
-constexpr size_t most_modes = 2;
-std::atomic<SavedMode*> modes_in_force[most_modes];
-static_assert(std::atomic<SavedMode*>::is_always_lock_free, "slots a signal handler reads");
-
 void note_in_force(SavedMode* saved) {
-    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+    for (std::atomic<SavedMode*>& slot : record.modes_in_force) {
         SavedMode* empty = nullptr;
         if (slot.compare_exchange_strong(empty, saved)) return;
     }
 }
 
 void forget_in_force(SavedMode* saved) {
-    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+    for (std::atomic<SavedMode*>& slot : record.modes_in_force) {
         SavedMode* found = saved;
         slot.compare_exchange_strong(found, nullptr);
     }
@@ -78,18 +71,14 @@ void restore_mode(SavedMode* saved) {
 
 // From a signal handler: the slots are left as they are, for the main flow.
 void restore_every_mode() {
-    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+    for (std::atomic<SavedMode*>& slot : record.modes_in_force) {
         SavedMode* saved = slot.load();
         if (saved != nullptr) set_mode_now(saved->fd, saved->mode);
     }
 }
 
-void give_back_every_mode() {
-    restore_every_mode();
-}
-
 void take_up_every_mode() {
-    for (std::atomic<SavedMode*>& slot : modes_in_force) {
+    for (std::atomic<SavedMode*>& slot : record.modes_in_force) {
         SavedMode* saved = slot.load();
         if (saved != nullptr && saved->putting_back == 0) set_mode_now(saved->fd, saved->keys);
     }

@@ -32,12 +32,10 @@ bool enter_key_mode(int fd, SavedMode* saved);
 void restore_mode(SavedMode* saved);
 
 // Puts back every mode that enter_key_mode set and nothing has put back
-// yet; for the ends that come from a signal (async-signal-safe).
+// yet, for an end by a signal and for a stop (async-signal-safe). The
+// modes stay noted as in force, so that after a stop take_up_every_mode
+// switches to the run's modes again: the two are one pair.
 void restore_every_mode();
-
-// For a stop: puts back every mode found, but keeps them in force, so that
-// take_up_every_mode can switch to the run's mode again after it.
-void give_back_every_mode();
 void take_up_every_mode();
 
 // Hands bytes back to the terminal's input queue, for whatever reads it
