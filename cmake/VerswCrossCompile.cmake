@@ -13,8 +13,8 @@ set(VERSW_FREESTANDING_SOURCES src/runtime/freestanding/memory_functions.cpp)
 #   COMPILER <c++> DIRECTORY <object directory> LABEL <text for the log>
 #   FLAGS <flags of C++ sources...> [ASSEMBLER_FLAGS <flags of .S sources...>]
 #   SOURCES <sources relative to the top...>)
-# Compiles each source into DIRECTORY; C++ sources with FLAGS and -flto,
-# but the freestanding ones with FLAGS alone. Sets the variable to the list
+# Compiles each source into DIRECTORY; C++ sources with FLAGS, the
+# project's version and -flto, but the freestanding ones with FLAGS alone. Sets the variable to the list
 # of objects.
 function(versw_cross_compile out_var)
   cmake_parse_arguments(CROSS "" "COMPILER;DIRECTORY;LABEL" "FLAGS;ASSEMBLER_FLAGS;SOURCES"
@@ -32,7 +32,7 @@ function(versw_cross_compile out_var)
     elseif(source IN_LIST VERSW_FREESTANDING_SOURCES)
       set(flags ${CROSS_FLAGS})
     else()
-      set(flags ${CROSS_FLAGS} -flto)
+      set(flags ${CROSS_FLAGS} -D${VERSW_VERSION_DEFINITION} -flto)
     endif()
     add_custom_command(
       OUTPUT ${object}

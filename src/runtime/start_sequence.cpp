@@ -9,10 +9,11 @@
 
 namespace versw {
 
-[[noreturn]] void start_sequence() {
+[[noreturn]] void start_sequence(Request request) {
     reset_end_state();
     const uint16_t refusal = host::system_refusal();
     if (refusal != 0) startup_failure(refusal);
+    if (request != Request::run) answer_request(request);
     host::arrange_device_failures();
     if (!host::reserve_string_memory()) startup_failure(message::out_of_memory);
     console_start();
