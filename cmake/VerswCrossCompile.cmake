@@ -14,8 +14,9 @@ set(VERSW_FREESTANDING_SOURCES src/runtime/freestanding/memory_functions.cpp)
 #   FLAGS <flags of C++ sources...> [ASSEMBLER_FLAGS <flags of .S sources...>]
 #   SOURCES <sources relative to the top...>)
 # Compiles each source into DIRECTORY; C++ sources with FLAGS, the
-# project's version and -flto, but the freestanding ones with FLAGS alone. Sets the variable to the list
-# of objects.
+# project's version and -flto, but the freestanding ones with FLAGS alone;
+# every source without the build's folders in its output. Sets the variable
+# to the list of objects.
 function(versw_cross_compile out_var)
   cmake_parse_arguments(CROSS "" "COMPILER;DIRECTORY;LABEL" "FLAGS;ASSEMBLER_FLAGS;SOURCES"
     ${ARGN})
@@ -34,6 +35,7 @@ function(versw_cross_compile out_var)
     else()
       set(flags ${CROSS_FLAGS} -D${VERSW_VERSION_DEFINITION} -flto)
     endif()
+    list(APPEND flags ${VERSW_PATH_FLAGS})
     add_custom_command(
       OUTPUT ${object}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CROSS_DIRECTORY}
