@@ -3,9 +3,9 @@
 # lane by lane: the release build's tests (unit, end to end, terminal, DOSBox,
 # FreeDOS, Wine, docs, release: two builds compared, and one FreeDOS and one
 # Wine group again with a pseudo-terminal as their standard input), the same
-# tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the key decoder's fuzzer
-# for a bounded time, and the benchmark once in its short mode.
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the key
+# decoder's fuzzer for a bounded time, and the benchmark once in its short
+# mode.
 #
 # Prints a line as each lane starts and ends, a failure in full, and a table
 # at the end; the logs go to build-ci/logs. Exits 0 only when every lane
