@@ -69,6 +69,7 @@ Request CommandLine::request() const {
 [[noreturn]] void answer_request(Request request) {
     const Text answer = request == Request::version ? version_text : usage_text;
     host::write_stdout(reinterpret_cast<const uint8_t*>(answer.bytes), answer.length);
+    host::undo_device_failures();
     host::exit_process(0);
 }
 

@@ -34,8 +34,9 @@ class CommandLine {
     bool in_word_ = false;
 };
 
-// Writes the usage text, or the name and version, to standard output and
-// ends the program with status 0. Touches no file and no console setting.
+// Writes the usage text, or the name and version, to standard output, puts
+// back the handling of device failures and ends the program with status 0.
+// Touches no file and no console setting.
 [[noreturn]] void answer_request(Request request);
 
 }  // namespace versw

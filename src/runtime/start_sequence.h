@@ -6,9 +6,9 @@
 
 namespace versw {
 
-// The start sequence: checks the system; answers a request for the usage or
-// the version and ends; else arranges the device failures and the console,
-// then invokes the main routine. Never returns.
+// The start sequence: checks the system and arranges the device failures;
+// answers a request for the usage or the version and ends; else arranges
+// the console, then invokes the main routine. Never returns.
 [[noreturn]] void start_sequence(Request request = Request::run);
 
 }  // namespace versw
