@@ -14,7 +14,6 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/versw-reproducible-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 unset SOURCE_DATE_EPOCH
-date=$(git -C "$source" log -1 --format=%ct)
 
 # The working tree as it is, uncommitted changes included, without the
 # build folders.
@@ -36,6 +35,9 @@ build() {
     }
 }
 build "$source" "$scratch/first"
+# Read right after the first build took it, so that a commit made meanwhile
+# does not count.
+date=$(git -C "$source" log -1 --format=%ct)
 build "$copy" "$scratch/elsewhere/second-build" -DVERSW_SOURCE_DATE_EPOCH="$date"
 
 failed=0
