@@ -13,9 +13,10 @@ set(VERSW_FREESTANDING_SOURCES src/runtime/freestanding/memory_functions.cpp)
 #   COMPILER <c++> DIRECTORY <object directory> LABEL <text for the log>
 #   FLAGS <flags of C++ sources...> [ASSEMBLER_FLAGS <flags of .S sources...>]
 #   SOURCES <sources relative to the top...>)
-# Compiles each source into DIRECTORY; C++ sources with FLAGS and -flto,
-# but the freestanding ones with FLAGS alone. Sets the variable to the list
-# of objects.
+# Compiles each source into DIRECTORY; C++ sources with FLAGS, the
+# project's version and -flto, but the freestanding ones with FLAGS alone;
+# every source without the build's folders in its output. Sets the variable
+# to the list of objects.
 function(versw_cross_compile out_var)
   cmake_parse_arguments(CROSS "" "COMPILER;DIRECTORY;LABEL" "FLAGS;ASSEMBLER_FLAGS;SOURCES"
     ${ARGN})
@@ -32,8 +33,9 @@ function(versw_cross_compile out_var)
     elseif(source IN_LIST VERSW_FREESTANDING_SOURCES)
       set(flags ${CROSS_FLAGS})
     else()
-      set(flags ${CROSS_FLAGS} -flto)
+      set(flags ${CROSS_FLAGS} -D${VERSW_VERSION_DEFINITION} -flto)
     endif()
+    list(APPEND flags ${VERSW_PATH_FLAGS})
     add_custom_command(
       OUTPUT ${object}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CROSS_DIRECTORY}

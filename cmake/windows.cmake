@@ -45,8 +45,9 @@ if(NOT VERSW_MINGW_MACHINE MATCHES "^x86_64-")
 endif()
 
 # A linker warning (an entry symbol not found, an input it cannot use) fails
-# the link.
-set(VERSW_WINDOWS_LINK_FLAGS -Wl,--fatal-warnings)
+# the link. The file header carries no time of the link, so that two builds
+# of one commit give the same bytes.
+set(VERSW_WINDOWS_LINK_FLAGS -Wl,--fatal-warnings -Wl,--no-insert-timestamp)
 
 find_program(VERSW_MINGW_WINDRES NAMES ${VERSW_MINGW_MACHINE}-windres REQUIRED
   DOC "The resource compiler of mingw-w64 (Debian binutils-mingw-w64-x86-64)")

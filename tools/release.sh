@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release builds and gathers what a mod ships into one folder and
 # one .zip: VERSW.COM (DOS), versw (Linux, static) and versw.exe (Windows),
-# README.TXT, a short note for players and mod makers, and the sample batch
-# files dos/START.BAT and windows/START.BAT, which run VERSW before the game.
+# README.TXT, a short note for players and mod makers, LICENSE.TXT, and the
+# sample batch files dos/START.BAT and windows/START.BAT, which run VERSW
+# before the game. The build's target versw_kit makes the folder and the zip
+# (the same bytes in every build of one commit); this script checks them.
 # Each program is first checked to run with a redirected "l" on a sample map
 # header file (VERSW.COM in DOSBox, versw.exe under Wine), and each START.BAT
 # where it runs (DOSBox, Wine's cmd) with a stand-in game: once on the
@@ -22,7 +24,8 @@ build=$root/build-release
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVERSW_WERROR=ON -DVERSW_TESTS=ON \
     -DVERSW_DOS=ON -DVERSW_WINDOWS=ON > /dev/null < /dev/null
 cmake --build "$build" -j "$jobs" \
-    --target versw dos_VERSW_COM windows_versw_exe dos_DOSTEST_COM > /dev/null < /dev/null
+    --target versw_kit dos_DOSTEST_COM > /dev/null < /dev/null
+kit=$build/kit/versw
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/versw-release-XXXXXX")
 wine64=/usr/lib/wine/wine64
@@ -55,14 +58,6 @@ PY
 printf '%s\r\n' "$PROMPT_LINE_1" "$PROMPT_LINE_2" "$PROMPT_LINE_3" "$LOW_RESULT" \
     > "$scratch/output"
 
-# Plain text with DOS line ends, readable in any editor of the three systems.
-crlf() {
-    sed 's/$/\r/' "$1" > "$2"
-}
-mkdir -p "$scratch/kit/dos" "$scratch/kit/windows"
-crlf "$root/tools/players.txt" "$scratch/kit/README.TXT"
-crlf "$root/tools/kit/dos/START.BAT" "$scratch/kit/dos/START.BAT"
-crlf "$root/tools/kit/windows/START.BAT" "$scratch/kit/windows/START.BAT"
 # What both batch files print when VERSW fails, and what the stand-in game
 # leaves behind when it is started.
 refusal="could not record the choice of version"
@@ -120,21 +115,21 @@ put_game() {
 }
 
 dir=$(place linux)
-(cd "$dir" && printf l | "$build/versw" > OUT.TXT)
+(cd "$dir" && printf l | "$kit/versw" > OUT.TXT)
 check "versw on Linux" "$dir"
 
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 (unset DISPLAY WAYLAND_DISPLAY; "$wine64" wineboot -i > /dev/null 2>&1 < /dev/null)
 
 dir=$(place windows)
-(cd "$dir" && printf l | "$wine64" "$build/versw.exe" > OUT.TXT)
+(cd "$dir" && printf l | "$wine64" "$kit/versw.exe" > OUT.TXT)
 check "versw.exe under Wine" "$dir"
 
 # run_start_bat DIR: windows/START.BAT with "l" as standard input, in DIR;
 # prints what it wrote and its exit status. Wine's cmd reads START.BAT
 # typed bare as its own START command, so the name is given as a path.
 run_start_bat() {
-    cp "$build/versw.exe" "$scratch/kit/windows/START.BAT" "$1/"
+    cp "$kit/versw.exe" "$kit/windows/START.BAT" "$1/"
     put_game "$1"
     local status=0
     (cd "$1" && printf l | timeout 60 "$wine64" cmd /c '.\START.BAT' > OUT.TXT 2>&1) || status=$?
@@ -171,7 +166,7 @@ CONF
 }
 
 dir=$(place dos)
-cp "$build/VERSW.COM" "$dir/"
+cp "$kit/VERSW.COM" "$dir/"
 printf l > "$dir/KEY.TXT"
 dosbox_run "$dir" "VERSW.COM < KEY.TXT > OUT.TXT"
 check "VERSW.COM in DOSBox" "$dir"
@@ -181,7 +176,7 @@ check "VERSW.COM in DOSBox" "$dir"
 # 2 s later, for the return prompt after an error) and the screen is read
 # back afterwards (DOSTEST D writes SCREEN.DAT).
 dos_start_bat() {
-    cp "$build/VERSW.COM" "$build/DOSTEST.COM" "$scratch/kit/dos/START.BAT" "$1/"
+    cp "$kit/VERSW.COM" "$build/DOSTEST.COM" "$kit/dos/START.BAT" "$1/"
     put_game "$1"
     dosbox_run "$1" "DOSTEST K 266C
 DOSTEST T 1C0D 24
@@ -204,11 +199,9 @@ check_stopped "dos/START.BAT in DOSBox, on a directory named MAPHEAD.VRX" "$dir"
 
 folder=$out/versw
 rm -rf "$folder" "$out/versw.zip"
-mkdir -p "$folder"
-cp "$build/VERSW.COM" "$build/versw" "$build/versw.exe" "$folder/"
-strip "$folder/versw"
-cp -r "$scratch/kit/." "$folder/"
-(cd "$out" && python3 -m zipfile -c versw.zip versw)
+mkdir -p "$out"
+cp -r "$kit" "$folder"
+cp "$build/kit/versw.zip" "$out/versw.zip"
 echo "gathered: $folder"
 (cd "$folder" && find . -type f -printf '%10s  %P\n' | sort -k 2)
 echo "gathered: $out/versw.zip"

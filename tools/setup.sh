@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing, then
-# the runtime of the installed clang (libclang-rt-N-dev, N its major version),
-# which the sanitizer build and the fuzzer link.
+# Installs the Debian packages of tools/packages.txt that are missing.
+#   tools/setup.sh build   the build group only: what building and running
+#                          versw needs (tools/demo.sh)
+#   tools/setup.sh         every group, and then the runtime of the
+#                          installed clang (libclang-rt-N-dev, N its major
+#                          version), which the sanitizer build and the
+#                          fuzzer link
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+only=${1:-}
+case $only in
+    '' | build) ;;
+    *)
+        echo "tools/setup.sh: the only group that can be picked is 'build', not '$only'" >&2
+        exit 2
+        ;;
+esac
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
@@ -35,11 +47,17 @@ clang_major() {
 }
 
 packages=()
-while read -r package; do
-    case "$package" in '' | '#'*) continue ;; esac
+while read -r group package rest; do
+    case "$group" in '' | '#'*) continue ;; esac
+    if [ -z "$package" ] || [ -n "$rest" ] || { [ "$group" != build ] && [ "$group" != test ]; }; then
+        echo "tools/setup.sh: packages.txt: not 'build PACKAGE' or 'test PACKAGE': $group $package $rest" >&2
+        exit 1
+    fi
+    [ -n "$only" ] && [ "$group" != "$only" ] && continue
     packages+=("$package")
 done < "$here/packages.txt"
 install "${packages[@]}"
+[ -n "$only" ] && exit 0
 
 major=$(clang_major)
 if [ -z "$major" ]; then

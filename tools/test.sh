@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings fatal, and runs every test,
 # lane by lane: the release build's tests (unit, end to end, terminal, DOSBox,
-# FreeDOS, Wine, and one FreeDOS and one Wine group again with a
-# pseudo-terminal as their standard input), the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the key decoder's fuzzer
-# for a bounded time, and the benchmark once in its short mode.
+# FreeDOS, Wine, docs, release: two builds compared, and one FreeDOS and one
+# Wine group again with a pseudo-terminal as their standard input), the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the key
+# decoder's fuzzer for a bounded time, and the benchmark once in its short
+# mode.
 #
 # Prints a line as each lane starts and ends, a failure in full, and a table
 # at the end; the logs go to build-ci/logs. Exits 0 only when every lane
@@ -23,9 +24,9 @@ export VERSW_JOBS=$jobs
 release=$root/build-ci
 sanitize=$root/build-ci-sanitize
 logs=$release/logs
-lanes=(unit e2e terminal dosbox freedos wine docs)
+lanes=(unit e2e terminal dosbox freedos wine docs release)
 declare -A lane_title=([unit]=unit [e2e]="end to end" [terminal]=terminal [dosbox]=DOSBox
-    [freedos]=FreeDOS [wine]=Wine [docs]=docs)
+    [freedos]=FreeDOS [wine]=Wine [docs]=docs [release]=release)
 
 "$root/tools/setup.sh" < /dev/null || exit 1
 mkdir -p "$logs" || exit 1

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Fails when a size that README.md states for a shipped program is off by
-# more than 1 % from the program as built. A stated size is the file's name
-# in backticks followed by its size in brackets: `build/VERSW.COM` (4,966
-# bytes), `build/versw` (899.3 KiB stripped). The Linux program is measured
-# as it ships, stripped (a copy; the build keeps its symbols).
+# Fails when a size that README.md states for a shipped program is not the
+# program's as built, to the figure's own rounding: bytes exactly, KiB to
+# one decimal (the build's bytes / 1024, rounded half up). A stated size is
+# the file's name in backticks followed by its size in brackets:
+# `build/VERSW.COM` (4,966 bytes), `build/versw` (899.3 KiB stripped). The
+# Linux program is measured as it ships, stripped (a copy; the build keeps
+# its symbols).
 #   readme_sizes.sh README STRIP NAME=FILE...
 # where FILE may be !REASON instead: NAME is not checked, and REASON says why.
 # Exit status 77 when none of the programs could be measured.
@@ -60,18 +62,23 @@ check() {
     actual=$(shipped_size "$name" "$file")
     checked=1
     echo "$sizes" | while read -r figure unit; do
+        # The build's figure in README's form: "5,746" bytes, "771.2" KiB.
         verdict=$(awk -v figure="$figure" -v unit="$unit" -v actual="$actual" 'BEGIN {
             gsub(",", "", figure)
-            stated = unit == "KiB" ? figure * 1024 : figure
-            off = (stated - actual) / actual * 100
-            if (off < 0) off = -off
-            printf "%s %.2f", off <= 1 ? "ok" : "off", off
+            if (unit == "KiB") {
+                tenths = int(actual * 10 / 1024 + 0.5)
+                own = sprintf("%d.%d", int(tenths / 10), tenths % 10)
+                if (figure !~ /^[0-9]+\.[0-9]$/) own = own " (one decimal)"
+            } else {
+                own = sprintf("%d", actual)
+            }
+            printf "%s %s", figure == own ? "ok" : "off", own
         }')
         case $verdict in
             ok*) echo "ok: $name: README states $figure $unit, the build's is $actual bytes" ;;
             *)
-                echo "FAILED: $name: README states $figure $unit, the build's is $actual bytes" \
-                    "(${verdict#off } % off)"
+                echo "FAILED: $name: README states $figure $unit, the build's is $actual bytes," \
+                    "which README would state as ${verdict#off } $unit"
                 echo failed > "$scratch/failed"
                 ;;
         esac

@@ -8,6 +8,7 @@
 
 #include "case_name.h"
 #include "dosbox_session.h"
+#include "memory_hole.h"
 #include "screen_dump.h"
 
 namespace {
@@ -148,13 +149,17 @@ INSTANTIATE_TEST_SUITE_P(Dos, DosVersion, testing::ValuesIn(kVersions), CaseName
 
 // Little memory for VERSW: DOSTEST M holds the rest. The packed file's
 // header gives what unpacking needs; just below that the unpacking code
-// refuses, a little above it the start sequence does, as the program's data
-// and stack do not fit; with 64 KiB it runs. All three as the user sees them.
+// refuses; halfway between that and the block the program keeps (its link
+// map's figure, which moves as the program grows), the start sequence does,
+// as the program's data and stack do not fit; with 64 KiB it runs. All three
+// as the user sees them.
 struct MemoryCase {
     const char* name;
     int paragraphs_beyond_unpacking;  // relative to what unpacking needs
     bool refused;
 };
+// In place of paragraphs_beyond_unpacking: halfway to the kept block.
+constexpr int kHalfwayToKept = 0x7FFF;
 
 void PrintTo(const MemoryCase& c, std::ostream* out) {
     *out << c.name;
@@ -184,7 +189,15 @@ TEST_P(LittleMemory, EndsWithOutOfMemoryWhenTheProgramDoesNotFit) {
     DosboxSession dos;
     dos.put("KEY", "x");
     const int needed = unpacking_paragraphs(dos.get("VERSW.COM").value_or(std::string(6, '\0')));
-    const int leave = c.refused ? needed + c.paragraphs_beyond_unpacking : 0x1000;
+    int beyond = c.paragraphs_beyond_unpacking;
+    if (beyond == kHalfwayToKept) {
+        const int kept = static_cast<int>(KeptParagraphs());
+        ASSERT_GT(kept, needed + 1) << "no block lets VERSW.COM unpack and then find too little "
+                                       "room: unpacking needs "
+                                    << needed << " paragraphs, the program keeps " << kept;
+        beyond = (kept - needed) / 2;
+    }
+    const int leave = c.refused ? needed + beyond : 0x1000;
     std::vector<std::string> lines = {"DOSTEST M " + hex_word(leave), "VERSW < KEY > OUT"};
     for (const std::string& line : DosboxSession::record_errorlevel(c.refused ? 1 : 0)) {
         lines.push_back(line);
@@ -203,7 +216,7 @@ TEST_P(LittleMemory, EndsWithOutOfMemoryWhenTheProgramDoesNotFit) {
 
 const MemoryCase kMemoryCases[] = {
     {"TooLittleToUnpack", -0x10, true},
-    {"TooLittleForDataAndStack", 0x20, true},
+    {"TooLittleForDataAndStack", kHalfwayToKept, true},
     {"WholeSegment", 0, false},
 };
 

@@ -35,6 +35,26 @@ inline const std::string kPrompt =
     kPromptLine1 + kLineEnd + kPromptLine2 + kLineEnd + kPromptLine3 + kLineEnd;
 inline const std::string kLowLine = kLow + kLineEnd;
 inline const std::string kNormalLine = kNormal + kLineEnd;
+
+// What `versw --help` (also -h and /?) writes, and `versw --version` before
+// the version number and the line end.
+inline const std::string kUsage =
+    "versw: chooses the normal or the low memory version of the mod.\r\n"
+    "\r\n"
+    "Run it in the game's folder before the game. It asks for one key and\r\n"
+    "records the choice in the map header file maphead.vrx of the current\r\n"
+    "folder (4 bytes at offset 2); a missing file is created as MAPHEAD.VRX.\r\n"
+    "\r\n"
+    "  L or l          the low memory version\r\n"
+    "  any other key   the normal version\r\n"
+    "\r\n"
+    "Exit status: 0 the choice is recorded (or redirected input ended before\r\n"
+    "any key); 1 versw could not start; 25 to 76 the error number of the\r\n"
+    "report it printed.\r\n"
+    "\r\n"
+    "versw --help, -h or /? shows this text, versw --version the version;\r\n"
+    "neither touches any file. Any other arguments are ignored.\r\n";
+inline const std::string kVersionPrefix = "versw ";
 #endif
 
 #endif

@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,7 +75,12 @@ void DefaultSignals(const Launch& launch) {
     setenv("ASAN_OPTIONS", options.c_str(), 1);
     DefaultSignals(launch);
     if (launch.traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execl(VERSW_BINARY, VERSW_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(VERSW_BINARY)};
+    for (const std::string& argument : launch.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(VERSW_BINARY, argv.data());
     _exit(127);
 }
 

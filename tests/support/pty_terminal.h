@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Where versw stands among the terminal's jobs.
 enum class Job {
@@ -19,11 +20,12 @@ enum class Job {
 
 // How versw is started.
 struct Launch {
-    std::string directory;       // its current directory
-    std::string term = "xterm";  // TERM; empty: unset
-    std::string typed_ahead;     // keys typed before it starts
-    std::string stdin_file;      // standard input from this file instead
-    bool ignore_hangup = false;  // SIGHUP ignored, as under nohup
+    std::string directory;                    // its current directory
+    std::string term = "xterm";               // TERM; empty: unset
+    std::string typed_ahead;                  // keys typed before it starts
+    std::string stdin_file;                   // standard input from this file instead
+    bool ignore_hangup = false;               // SIGHUP ignored, as under nohup
+    std::vector<std::string> arguments = {};  // after the program's name
     // Alone in its session: false leaves the session without a controlling
     // terminal (setsid alone), so that /dev/tty cannot be opened.
     bool controlling_terminal = true;

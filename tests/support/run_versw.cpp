@@ -159,7 +159,8 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
     return s;
 }
 
-[[noreturn]] void StartVersw(const ScratchDir& dir, const RunOptions& options, const Streams& s) {
+[[noreturn]] void StartVersw(const ScratchDir& dir, const RunOptions& options, const Streams& s,
+                             char* const* argv) {
     alarm(kHangGuardSeconds);
     signal(SIGPIPE, SIG_DFL);  // whatever the test runner ignores
     signal(SIGXFSZ, SIG_DFL);
@@ -182,8 +183,6 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
     if (options.withoutDacOverride && geteuid() == 0 && !DropDacOverride()) {
         Fail("dropping CAP_DAC_OVERRIDE");
     }
-    char name[] = "versw";
-    char* argv[] = {name, nullptr};
     execv(VERSW_BINARY, argv);
     Fail("exec " VERSW_BINARY);
 }
@@ -244,9 +243,15 @@ std::string Ending(int status) {
 
 RunResult RunVersw(const ScratchDir& dir, const RunOptions& options) {
     Streams s = OpenStreams(dir, options);
+    // Made before the fork: the child only executes.
+    std::vector<std::string> words = {"versw"};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     Check(pid >= 0, "fork");
-    if (pid == 0) StartVersw(dir, options, s);
+    if (pid == 0) StartVersw(dir, options, s, argv.data());
     if (s.childIn >= 0) close(s.childIn);
     if (s.childOut >= 0) close(s.childOut);
     if (s.filler > 0) AwaitPoll(pid, STDOUT_FILENO, POLLOUT);

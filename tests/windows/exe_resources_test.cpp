@@ -200,9 +200,11 @@ TEST(VerswExe, CarriesTheProjectsVersionAndItsNames) {
     EXPECT_EQ(info.product_version_ms, info.file_version_ms);
     EXPECT_EQ(info.product_version_ls, info.file_version_ls);
     const std::map<std::string, std::string> expected = {
+        {"CompanyName", "the versw developers"},
         {"FileDescription", "versw: choose the version of the mod"},
         {"FileVersion", VERSW_VERSION},
         {"InternalName", "versw"},
+        {"LegalCopyright", "Copyright (c) 2026 the versw developers, MIT License"},
         {"OriginalFilename", "versw.exe"},
         {"ProductName", "versw"},
         {"ProductVersion", VERSW_VERSION},

@@ -11,6 +11,7 @@ GAME
 goto end
 :failed
 echo.
-echo versw could not record the choice of version (exit status %errorlevel%); the game was not started.
+echo versw could not record the choice of version (exit status %errorlevel%);
+echo the game was not started.
 pause
 :end
