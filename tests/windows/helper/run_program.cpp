@@ -55,10 +55,14 @@ bool start_program(PROCESS_INFORMATION* process) {
 }
 
 bool start_program_with_input(HANDLE input, PROCESS_INFORMATION* process) {
+    return start_program_with(input, GetStdHandle(STD_OUTPUT_HANDLE), process);
+}
+
+bool start_program_with(HANDLE input, HANDLE output, PROCESS_INFORMATION* process) {
     STARTUPINFOW startup{};
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inheritable(input);
-    startup.hStdOutput = inheritable(GetStdHandle(STD_OUTPUT_HANDLE));
+    startup.hStdOutput = inheritable(output);
     startup.hStdError = inheritable(GetStdHandle(STD_ERROR_HANDLE));
     if (startup.hStdInput == nullptr || startup.hStdOutput == nullptr) return false;
     const bool started = start(&startup, true, process);

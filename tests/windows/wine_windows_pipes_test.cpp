@@ -1,7 +1,10 @@
-// versw.exe under Wine with a Windows pipe as its standard input
+// versw.exe under Wine with Windows pipes as its standard streams. Input
 // (tests/windows/helper/pipe_input.cpp): the pipe's bytes, then its end as
 // Windows gives it, a read that fails with ERROR_BROKEN_PIPE, which is the
-// end of the input and no device error.
+// end of the input and no device error. Output
+// (tests/windows/helper/full_pipe.cpp): a full pipe in non-blocking mode,
+// whose writes succeed with nothing written, loses the output and holds
+// nothing up.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -51,5 +54,16 @@ TEST_P(WindowsPipe, IsReadToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, WindowsPipe, testing::ValuesIn(kCases), CaseName());
+
+TEST(WindowsFullPipe, TakesNothingAndTheRunGoesOn) {
+    ScratchDir dir;
+    dir.put("maphead.vrx", kFile);
+    const ThroughHelper helper(VERSW_FULLPIPE_EXE);
+    const RunResult run = RunVersw(dir, RunOptions{"l"});
+    EXPECT_EQ(run.out, "") << "nothing reached the full pipe";
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(Hex(dir.get("maphead.vrx").value_or("(missing)")),
+              Hex(WithEntry(kFile, kFile.substr(70, 4))));
+}
 
 }  // namespace
