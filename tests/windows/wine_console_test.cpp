@@ -14,6 +14,7 @@
 #include "case_name.h"
 #include "scratch_dir.h"
 #include "terminal_fixture.h"
+#include "through_helper.h"
 
 namespace {
 
@@ -205,27 +206,6 @@ TEST_F(WineConsole, ReturnPromptAfterAnErrorWaitsForOneKey) {
     ExpectLeftAsFound(terminal);
     EXPECT_TRUE(WholeScreenScrolls(terminal));
 }
-
-// versw.exe run by a test helper in the helper's console: the helper is
-// what Wine starts, and it starts versw.exe. VERSW_CONSOLE_SETUP names how
-// it leaves the console first (tests/windows/helper/scrolled_back.cpp).
-class ThroughHelper {
-  public:
-    explicit ThroughHelper(const char* exe, const char* setup = nullptr) {
-        setenv(kLauncherVariable, exe, 1);
-        if (setup != nullptr) setenv(kSetupVariable, setup, 1);
-    }
-    ~ThroughHelper() {
-        unsetenv(kLauncherVariable);
-        unsetenv(kSetupVariable);
-    }
-    ThroughHelper(const ThroughHelper&) = delete;
-    ThroughHelper& operator=(const ThroughHelper&) = delete;
-
-  private:
-    static constexpr const char* kLauncherVariable = "VERSW_WINE_LAUNCHER";
-    static constexpr const char* kSetupVariable = "VERSW_CONSOLE_SETUP";
-};
 
 std::vector<std::string> LinesOf(const std::string& path) {
     std::vector<std::string> lines;

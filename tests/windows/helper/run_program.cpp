@@ -31,15 +31,45 @@ bool program_command(const wchar_t* argument, wchar_t* command) {
     return at > 0;
 }
 
+bool start(STARTUPINFOW* startup, bool inherit, PROCESS_INFORMATION* process) {
+    wchar_t command[max_command];
+    if (!program_command(first_argument(GetCommandLineW()), command)) return false;
+    startup->cb = sizeof *startup;
+    return CreateProcessW(nullptr, command, nullptr, nullptr, inherit, 0, nullptr, nullptr, startup,
+                          process) != 0;
+}
+
+// A handle of this process that a program started next inherits.
+HANDLE inheritable(HANDLE handle) {
+    HANDLE copy = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    if (!DuplicateHandle(self, handle, self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) return nullptr;
+    return copy;
+}
+
 }  // namespace
 
 bool start_program(PROCESS_INFORMATION* process) {
-    wchar_t command[max_command];
-    if (!program_command(first_argument(GetCommandLineW()), command)) return false;
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    return CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          process) != 0;
+    return start(&startup, false, process);
+}
+
+bool start_program_with_input(HANDLE input, PROCESS_INFORMATION* process) {
+    return start_program_with(input, GetStdHandle(STD_OUTPUT_HANDLE), process);
+}
+
+bool start_program_with(HANDLE input, HANDLE output, PROCESS_INFORMATION* process) {
+    STARTUPINFOW startup{};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable(input);
+    startup.hStdOutput = inheritable(output);
+    startup.hStdError = inheritable(GetStdHandle(STD_ERROR_HANDLE));
+    if (startup.hStdInput == nullptr || startup.hStdOutput == nullptr) return false;
+    const bool started = start(&startup, true, process);
+    CloseHandle(startup.hStdInput);
+    CloseHandle(startup.hStdOutput);
+    if (startup.hStdError != nullptr) CloseHandle(startup.hStdError);
+    return started;
 }
 
 UINT finish_program(const PROCESS_INFORMATION& process) {
