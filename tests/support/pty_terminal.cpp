@@ -74,7 +74,8 @@ void DefaultSignals(const Launch& launch) {
     setenv("ASAN_OPTIONS", options.c_str(), 1);
     DefaultSignals(launch);
     if (launch.traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execl(VERSW_BINARY, VERSW_BINARY, static_cast<char*>(nullptr));
+    const char* program = launch.program.empty() ? VERSW_BINARY : launch.program.c_str();
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -261,7 +262,7 @@ void PtyTerminal::TypeBytes(const std::string& bytes) {
 void PtyTerminal::CheckExit() {
     if (pid_ <= 0 || exited_) return;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return;
+    if (wait4(pid_, &status, WNOHANG, &usage_) != pid_) return;
     exited_ = true;
     if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) exit_signal_ = WTERMSIG(status);
