@@ -14,6 +14,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -52,30 +55,43 @@ void DefaultSignals(const Launch& launch) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void ExecVersw(int slave, const Launch& launch) {
+// The environment versw starts with: this one's, with TERM as the launch
+// says. Made before the fork, so that the child allocates nothing before its
+// exec (the pages it touches there count in its peak memory).
+std::vector<std::string> ChildEnvironment(const Launch& launch) {
+    std::vector<std::string> variables;
+    std::string sanitizer;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        if (text.rfind("TERM=", 0) == 0) continue;
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
+            sanitizer = text.substr(text.find('=') + 1);
+            continue;
+        }
+        variables.push_back(text);
+    }
+    if (!launch.term.empty()) variables.push_back("TERM=" + launch.term);
+    // In the sanitizer build, AddressSanitizer's own handlers would answer these signals
+    // from another process with a crash report instead of leaving them to versw.
+    variables.push_back("ASAN_OPTIONS=" + sanitizer +
+                        ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
+    return variables;
+}
+
+[[noreturn]] void ExecVersw(int slave, const Launch& launch, char* const* environment) {
     int input = slave;
     if (!launch.stdin_file.empty()) input = open(launch.stdin_file.c_str(), O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
     if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
-    if (launch.term.empty()) {
-        unsetenv("TERM");
-    } else {
-        setenv("TERM", launch.term.c_str(), 1);
-    }
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    // In the sanitizer build, AddressSanitizer's own handlers would answer these signals
-    // from another process with a crash report instead of leaving them to versw.
-    const char* sanitizer = getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer == nullptr ? "" : sanitizer) +
-                                ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
-    setenv("ASAN_OPTIONS", options.c_str(), 1);
     DefaultSignals(launch);
     if (launch.traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     const char* program = launch.program.empty() ? VERSW_BINARY : launch.program.c_str();
-    execl(program, program, static_cast<char*>(nullptr));
+    char* const arguments[] = {const_cast<char*>(program), nullptr};
+    execve(program, arguments, environment);
     _exit(127);
 }
 
@@ -87,7 +103,8 @@ void WriteWord(int fd, int word) {
 // foreground or not; when it stops, the terminal goes back to the shell's group, and on
 // the test's word it goes to versw's group again with a SIGCONT. Tells the test versw's
 // pid, then each stop's signal; ends with versw's exit status.
-[[noreturn]] void RunUnderShell(int slave, const Launch& launch, int commands, int reports) {
+[[noreturn]] void RunUnderShell(int slave, const Launch& launch, int commands, int reports,
+                                char* const* environment) {
     signal(SIGTTOU, SIG_IGN);  // a shell hands the terminal over from any group
     const pid_t child = fork();
     if (child == 0) {
@@ -95,7 +112,7 @@ void WriteWord(int fd, int word) {
         if (launch.job == Job::foreground) tcsetpgrp(slave, getpid());
         close(commands);
         close(reports);
-        ExecVersw(slave, launch);
+        ExecVersw(slave, launch, environment);
     }
     setpgid(child, child);
     if (launch.job == Job::foreground) tcsetpgrp(slave, child);
@@ -114,11 +131,12 @@ void WriteWord(int fd, int word) {
     }
 }
 
-[[noreturn]] void StartChild(int slave, const Launch& launch, int commands, int reports) {
+[[noreturn]] void StartChild(int slave, const Launch& launch, int commands, int reports,
+                             char* const* environment) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
-    if (launch.job != Job::alone) RunUnderShell(slave, launch, commands, reports);
-    ExecVersw(slave, launch);
+    if (launch.job != Job::alone) RunUnderShell(slave, launch, commands, reports, environment);
+    ExecVersw(slave, launch, environment);
 }
 
 }  // namespace
@@ -199,10 +217,16 @@ void PtyTerminal::Start(const Launch& launch) {
         (pipe2(commands, O_CLOEXEC) != 0 || pipe2(reports, O_CLOEXEC) != 0)) {
         throw std::runtime_error("pipe failed");
     }
+    const std::vector<std::string> variables = ChildEnvironment(launch);
+    std::vector<char*> environment;
+    for (const std::string& variable : variables) {
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    }
+    environment.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         close(master_);
-        StartChild(slave_, launch, commands[0], reports[1]);
+        StartChild(slave_, launch, commands[0], reports[1], environment.data());
     }
     versw_ = pid_;
     if (launch.job == Job::alone) return;
