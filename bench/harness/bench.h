@@ -5,6 +5,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* One finished child: wall time around fork/exec/wait, and its rusage. */
 struct run_result {
     int64_t wall_ns;
@@ -38,8 +42,9 @@ int start_dosbox(const char* conf, const char* home);
  * ended with NUL; -1 when it cannot be read or is empty. */
 int read_small_file(const char* path, char* text, size_t size);
 
-/* pty_session.c: run a program at a pseudo-terminal that answers the cursor
- * position query, wait for the three prompt lines, leave it waiting for
+/* pty_session.cpp: run a program at the tests' pseudo-terminal harness
+ * (tests/support/pty_terminal.h), which answers the cursor position query
+ * the moment it reads it, wait for the three prompt lines, leave it waiting for
  * key_delay_ns, type "l" and wait for the result line and the end. The CPU
  * of the wait is read from the child's CPU-time clock at both ends. */
 struct pty_result {
@@ -54,10 +59,6 @@ struct pty_result {
 int pty_available(void);
 void run_at_pty(const char* path, const char* dir, int64_t key_delay_ns, struct pty_result* out);
 extern const int64_t wakeups_settle_ns;
-
-/* texts.c: the lines the program prints */
-extern const char* const prompt_lines[3];
-extern const char* const low_result_line;
 
 /* fixture.c: temporary directories and map header files */
 int make_dir(const char* path);
@@ -108,5 +109,9 @@ void measure_growth(const struct bench_config* c);
 void measure_sizes(const struct bench_config* c);
 void measure_dosbox_idle(const struct bench_config* c);
 void measure_dos_memory(const struct bench_config* c);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 std::string Utf8(uint32_t c) {
@@ -53,34 +55,48 @@ void DefaultSignals(const Launch& launch) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void ExecVersw(int slave, const Launch& launch) {
+// The environment versw starts with: this one's, with TERM as the launch
+// says. Made before the fork, so that the child allocates nothing before its
+// exec (the pages it touches there count in its peak memory).
+std::vector<std::string> ChildEnvironment(const Launch& launch) {
+    std::vector<std::string> variables;
+    std::string sanitizer;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        if (text.rfind("TERM=", 0) == 0) continue;
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
+            sanitizer = text.substr(text.find('=') + 1);
+            continue;
+        }
+        variables.push_back(text);
+    }
+    if (!launch.term.empty()) variables.push_back("TERM=" + launch.term);
+    // In the sanitizer build, AddressSanitizer's own handlers would answer these signals
+    // from another process with a crash report instead of leaving them to versw.
+    variables.push_back("ASAN_OPTIONS=" + sanitizer +
+                        ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
+    return variables;
+}
+
+// What the child execs: the program and its arguments, and its environment,
+// both made before the fork.
+struct ChildExec {
+    char* const* arguments;
+    char* const* environment;
+};
+
+[[noreturn]] void ExecVersw(int slave, const Launch& launch, const ChildExec& exec) {
     int input = slave;
     if (!launch.stdin_file.empty()) input = open(launch.stdin_file.c_str(), O_RDONLY);
     dup2(input, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
     if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
-    if (launch.term.empty()) {
-        unsetenv("TERM");
-    } else {
-        setenv("TERM", launch.term.c_str(), 1);
-    }
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    // In the sanitizer build, AddressSanitizer's own handlers would answer these signals
-    // from another process with a crash report instead of leaving them to versw.
-    const char* sanitizer = getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer == nullptr ? "" : sanitizer) +
-                                ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
-    setenv("ASAN_OPTIONS", options.c_str(), 1);
     DefaultSignals(launch);
     if (launch.traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    std::vector<char*> argv = {const_cast<char*>(VERSW_BINARY)};
-    for (const std::string& argument : launch.arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(VERSW_BINARY, argv.data());
+    execve(exec.arguments[0], exec.arguments, exec.environment);
     _exit(127);
 }
 
@@ -92,7 +108,8 @@ void WriteWord(int fd, int word) {
 // foreground or not; when it stops, the terminal goes back to the shell's group, and on
 // the test's word it goes to versw's group again with a SIGCONT. Tells the test versw's
 // pid, then each stop's signal; ends with versw's exit status.
-[[noreturn]] void RunUnderShell(int slave, const Launch& launch, int commands, int reports) {
+[[noreturn]] void RunUnderShell(int slave, const Launch& launch, int commands, int reports,
+                                const ChildExec& exec) {
     signal(SIGTTOU, SIG_IGN);  // a shell hands the terminal over from any group
     const pid_t child = fork();
     if (child == 0) {
@@ -100,7 +117,7 @@ void WriteWord(int fd, int word) {
         if (launch.job == Job::foreground) tcsetpgrp(slave, getpid());
         close(commands);
         close(reports);
-        ExecVersw(slave, launch);
+        ExecVersw(slave, launch, exec);
     }
     setpgid(child, child);
     if (launch.job == Job::foreground) tcsetpgrp(slave, child);
@@ -119,11 +136,12 @@ void WriteWord(int fd, int word) {
     }
 }
 
-[[noreturn]] void StartChild(int slave, const Launch& launch, int commands, int reports) {
+[[noreturn]] void StartChild(int slave, const Launch& launch, int commands, int reports,
+                             const ChildExec& exec) {
     setsid();
     if (launch.controlling_terminal) ioctl(slave, TIOCSCTTY, 0);
-    if (launch.job != Job::alone) RunUnderShell(slave, launch, commands, reports);
-    ExecVersw(slave, launch);
+    if (launch.job != Job::alone) RunUnderShell(slave, launch, commands, reports, exec);
+    ExecVersw(slave, launch, exec);
 }
 
 }  // namespace
@@ -204,10 +222,23 @@ void PtyTerminal::Start(const Launch& launch) {
         (pipe2(commands, O_CLOEXEC) != 0 || pipe2(reports, O_CLOEXEC) != 0)) {
         throw std::runtime_error("pipe failed");
     }
+    const std::vector<std::string> variables = ChildEnvironment(launch);
+    std::vector<char*> environment;
+    for (const std::string& variable : variables) {
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    }
+    environment.push_back(nullptr);
+    std::vector<char*> arguments = {
+        const_cast<char*>(launch.program.empty() ? VERSW_BINARY : launch.program.c_str())};
+    for (const std::string& argument : launch.arguments) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    const ChildExec exec{arguments.data(), environment.data()};
     pid_ = fork();
     if (pid_ == 0) {
         close(master_);
-        StartChild(slave_, launch, commands[0], reports[1]);
+        StartChild(slave_, launch, commands[0], reports[1], exec);
     }
     versw_ = pid_;
     if (launch.job == Job::alone) return;
@@ -267,7 +298,7 @@ void PtyTerminal::TypeBytes(const std::string& bytes) {
 void PtyTerminal::CheckExit() {
     if (pid_ <= 0 || exited_) return;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return;
+    if (wait4(pid_, &status, WNOHANG, &usage_) != pid_) return;
     exited_ = true;
     if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) exit_signal_ = WTERMSIG(status);

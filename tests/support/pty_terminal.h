@@ -3,6 +3,7 @@
 // keyboard encoder and reads back cells, colours and the cursor.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -33,6 +34,9 @@ struct Launch {
     // stops at its exec, for the test to run it under ptrace.
     bool traced = false;
     Job job = Job::alone;
+    // The program started in versw's place (the benchmark's comparison
+    // programs); empty: versw.
+    std::string program;
 };
 
 // What the terminal does with a position query.
@@ -93,6 +97,10 @@ class PtyTerminal {
     pid_t Pid() const { return versw_; }
     int ExitCode() const { return exit_code_; }
     int ExitSignal() const { return exit_signal_; }
+    // What the kernel counted for the process started (under a shell-like
+    // parent, the parent and versw), its peak resident memory among it; set
+    // once it has ended.
+    const rusage& Usage() const { return usage_; }
     void Kill(int signal_number);
     // Under a shell-like parent: the signal that stopped versw, once the
     // parent has taken the terminal back, or 0 when it did not stop in time.
@@ -145,6 +153,7 @@ class PtyTerminal {
     bool exited_ = false;
     int exit_code_ = -1;
     int exit_signal_ = 0;
+    rusage usage_{};
     bool cursor_visible_ = true;
     bool cursor_blinking_ = false;
     Replies replies_ = Replies::answer;
