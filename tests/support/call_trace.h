@@ -4,12 +4,23 @@
 // call of the traced process.
 #pragma once
 
+#include <signal.h>
+#include <stdint.h>
 #include <sys/ptrace.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 
 #include <string>
+
+// A process started with PTRACE_TRACEME, stopped at its exec: from there on,
+// its calls can be followed.
+inline bool TraceFromExec(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status) &&
+           WSTOPSIG(status) == SIGTRAP &&
+           ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
+}
 
 // Takes hold of a running process and stops it where it is; from there its
 // calls can be followed.
@@ -44,12 +55,18 @@ bool FollowCalls(pid_t pid, At at) {
     }
 }
 
-// At the entry of a write: the bytes it is about to write.
-inline std::string BytesToWrite(pid_t pid, const __ptrace_syscall_info& call) {
-    std::string bytes(call.entry.args[2], '\0');
+// The `length` bytes at `address` in the traced process, as many as can be
+// read.
+inline std::string BytesAt(pid_t pid, uint64_t address, size_t length) {
+    std::string bytes(length, '\0');
     iovec local{bytes.data(), bytes.size()};
-    iovec remote{reinterpret_cast<void*>(call.entry.args[1]), bytes.size()};
+    iovec remote{reinterpret_cast<void*>(address), bytes.size()};
     const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
     bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
     return bytes;
+}
+
+// At the entry of a write: the bytes it is about to write.
+inline std::string BytesToWrite(pid_t pid, const __ptrace_syscall_info& call) {
+    return BytesAt(pid, call.entry.args[1], call.entry.args[2]);
 }

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 
+#include "call_trace.h"
 #include "case_name.h"
 #include "terminal_fixture.h"
 
@@ -25,17 +26,9 @@ namespace {
 // A call versw makes, as ptrace sees it at its start.
 using CallTest = bool (*)(pid_t pid, const __ptrace_syscall_info& call);
 
-std::string StringAt(pid_t pid, uint64_t address, size_t length) {
-    std::string bytes(length, '\0');
-    iovec local{bytes.data(), bytes.size()};
-    iovec remote{reinterpret_cast<void*>(address), bytes.size()};
-    if (process_vm_readv(pid, &local, 1, &remote, 1, 0) < 0) return "";
-    return bytes;
-}
-
 bool OpensTheDirectory(pid_t pid, const __ptrace_syscall_info& call) {
     return call.entry.nr == SYS_openat && (call.entry.args[2] & O_DIRECTORY) != 0 &&
-           StringAt(pid, call.entry.args[1], 2) == std::string(".\0", 2);
+           BytesAt(pid, call.entry.args[1], 2) == std::string(".\0", 2);
 }
 
 bool StatsTheDirectory(pid_t, const __ptrace_syscall_info& call) {
@@ -78,42 +71,18 @@ bool SetResult(pid_t, long) {
 // `skip`+1st time: that call fails with `error`, and versw goes on
 // untraced. False when versw ended first.
 bool FailCall(pid_t pid, CallTest matches, int skip, int error) {
-    int status = 0;
     bool failing = false;
-    int pass_on = 0;
-    for (;;) {
-        if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on) != 0) return false;
-        pass_on = 0;
-        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return false;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            if (status >> 16 == 0) pass_on = WSTOPSIG(status);
-            continue;
-        }
-        __ptrace_syscall_info info{};
-        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) return false;
+    bool skipped = true;
+    const bool stopped = FollowCalls(pid, [&](const __ptrace_syscall_info& info) {
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY && matches(pid, info) && skip-- == 0) {
             failing = true;
-            if (!SkipCall(pid)) return false;
-        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && failing) {
-            return SetResult(pid, -error) && ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
+            skipped = SkipCall(pid);
+            return skipped;
         }
-    }
-}
-
-// versw, started with `traced`, stopped at its exec.
-bool TraceFromExec(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status) &&
-           WSTOPSIG(status) == SIGTRAP &&
-           ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
-}
-
-// versw, running, stopped where it is.
-bool TraceFromNow(pid_t pid) {
-    int status = 0;
-    return ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0 &&
-           ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
-           waitpid(pid, &status, __WALL) == pid;
+        return !(info.op == PTRACE_SYSCALL_INFO_EXIT && failing);
+    });
+    return stopped && failing && skipped && SetResult(pid, -error) &&
+           ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
 }
 
 struct ScanCall {
@@ -171,7 +140,7 @@ TEST_F(FailedCallTest, AFailedSizeAtTheEndPutsTheRegionBackForTheHeightKnown) {
     terminal.PlaceCursor(3, 1);
     ASSERT_TRUE(StartAtPrompt(terminal));
     const size_t written_before = terminal.Written().size();
-    ASSERT_TRUE(TraceFromNow(terminal.Pid()));
+    ASSERT_TRUE(SeizeAndStop(terminal.Pid()));
     terminal.TypeChar('l');
     ASSERT_TRUE(FailCall(terminal.Pid(), AsksTheSize, 0, EIO));
     ASSERT_TRUE(terminal.WaitExit());

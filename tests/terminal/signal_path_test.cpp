@@ -127,15 +127,6 @@ bool SignalRightAfter(pid_t pid, CallTest matches, int signal_number) {
     return ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
 }
 
-// versw, started with `traced`, stopped at its exec: from there on, its
-// system calls stop it.
-bool TraceFromExec(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status) &&
-           WSTOPSIG(status) == SIGTRAP &&
-           ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
-}
-
 // SIGTERM from another process right after key mode went on at start, before
 // the position question and the handlers: it ends versw as SIGTERM does, with
 // the terminal's mode put back.
