@@ -90,6 +90,33 @@ const FormCase kFormCases[] = {
     {"RxvtShiftF4", "rxvt-unicode", {{"\x1b[14$", 0}}, kNormal},
     {"RxvtShiftFind", "rxvt-unicode", {{"\x1b[1$", 0}}, kNormal},
     {"DegreeSign", "xterm", {{"\xc2\xb0", 0}}, kNormal},
+    // Bytes that could be a key or a report: st's own forms of Shift+Home,
+    // Shift+End and Ctrl+End are those keys; ESC [ M is an old-style mouse
+    // report only when its three bytes come with it, and st's Ctrl+Delete
+    // (no PC key) otherwise, with what follows it keys; an ESC [ ... R that
+    // no key sends (a position report no question asked for) is a report.
+    {"StShiftHome", "st-256color", {{"\x1b[2J", 0}}, kNormal},
+    {"StShiftEnd", "st-256color", {{"\x1b[K", 0}}, kNormal},
+    {"StCtrlEnd", "st-256color", {{"\x1b[J", 0}}, kNormal},
+    // Ctrl+Delete is discarded; "a" is a key and chooses.
+    {"StCtrlDeleteThenKeys",
+     "st-256color",
+     {{"\x1b[M", kPause}, {"a", kPause}, {"b", kPause}, {"c", kPause}, {"l", kPause}},
+     kNormal},
+    {"StAltCtrlDeleteThenL", "st-256color", {{"\x1b\x1b[M", kPause}, {"l", kPause}}, kLow},
+    // A click whose bytes read "ll", in one burst: a report.
+    {"StClickInOneBurst", "st-256color", {{"\x1b[M ll", kPause}}, ""},
+    {"ScreenClickInOneBurst", "screen", {{"\x1b[M#ll", kPause}}, ""},
+    // Position reports that no question asked for, as F3 with modifiers
+    // would read them.
+    {"RowReport", "xterm", {{"\x1b[24;1R", kPause}}, ""},
+    {"RowAndColumnReport", "xterm-256color", {{"\x1b[5;63R", kPause}}, ""},
+    {"TopLeftReport", "st-256color", {{"\x1b[1;1R", kPause}}, ""},
+    {"BeyondEveryModifier", "rxvt-unicode", {{"\x1b[1;17R", kPause}}, ""},
+    {"OneNumberOnly", "kitty", {{"\x1b[2R", kPause}}, ""},
+    // What keys send stays a key.
+    {"ShiftF3", "xterm", {{"\x1b[1;2R", 0}}, kNormal},
+    {"CtrlF3", "xterm", {{"\x1b[1;5R", 0}}, kNormal},
 };
 
 class KeyFormTest : public TerminalTest, public testing::WithParamInterface<FormCase> {};
@@ -110,7 +137,9 @@ TEST_P(KeyFormTest, TakesTheFormWholeAndLeavesNothingBehind) {
     }
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0);
-    EXPECT_NE(RowOf(terminal, form.result.empty() ? kLow : form.result), 0);
+    const std::string& chosen = form.result.empty() ? kLow : form.result;
+    EXPECT_NE(RowOf(terminal, chosen), 0) << terminal.Screen();
+    EXPECT_EQ(RowOf(terminal, chosen == kLow ? kNormal : kLow), 0) << terminal.Screen();
     ExpectLeftAsFound(terminal);
 }
 
