@@ -6,11 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "runtime/host.h"
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/eintr_retry.h"
 #include "runtime/posix/handler_record.h"
 #include "runtime/posix/key_decoder.h"
-#include "runtime/posix/posix_streams.h"
 #include "runtime/posix/terminal_entry.h"
 #include "runtime/posix/tty.h"
 
@@ -120,22 +120,12 @@ void give_back_waiting_keys() {
 
 bool keyboard_open() {
     if (keyboard.open) return true;
-    if (!stdin_is_terminal()) return false;
+    if (!host::stdin_is_console()) return false;
     if (!enter_key_mode(STDIN_FILENO, &keyboard.mode)) return false;
     keyboard.open = true;
     keyboard.early_start = 0;
     keyboard.early_count = 0;
     return true;
-}
-
-void keyboard_close() {
-    if (!keyboard.open) return;
-    keyboard.open = false;
-    // In the mode found, the terminal's answer is the shell's.
-    if (record.answer_due_fd == STDIN_FILENO) record.answer_due_fd = -1;
-    late_reply_due = false;
-    give_back_waiting_keys();
-    restore_mode(&keyboard.mode);
 }
 
 bool keyboard_is_open() {
@@ -189,13 +179,27 @@ void keyboard_wait_input(bool for_screen) {
     sleep_until_input(escape_wait_left_ms(), for_screen);
 }
 
-void keyboard_discard_waiting() {
-    if (!keyboard.open) return;
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    keyboard.early_start = 0;
-    keyboard.early_count = 0;
-    decoder.discard();
+}  // namespace posix
+
+namespace host {
+
+void keyboard_end() {
+    if (!posix::keyboard.open) return;
+    posix::keyboard.open = false;
+    // In the mode found, the terminal's answer is the shell's.
+    if (posix::record.answer_due_fd == STDIN_FILENO) posix::record.answer_due_fd = -1;
+    posix::late_reply_due = false;
+    posix::give_back_waiting_keys();
+    posix::restore_mode(&posix::keyboard.mode);
 }
 
-}  // namespace posix
+void keyboard_discard() {
+    if (!posix::keyboard.open) return;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    posix::keyboard.early_start = 0;
+    posix::keyboard.early_count = 0;
+    posix::decoder.discard();
+}
+
+}  // namespace host
 }  // namespace versw

@@ -18,8 +18,6 @@ namespace posix {
 // handlers installed, or signals held back until they are. False when
 // there is no such keyboard.
 bool keyboard_open();
-// Puts the terminal's mode back; a second call does nothing.
-void keyboard_close();
 bool keyboard_is_open();
 int keyboard_fd();
 
@@ -42,8 +40,6 @@ KeyStep keyboard_take_key(KeyString* key);
 // a caller that follows the screen (`for_screen`), when a resize or
 // continue is still to be followed.
 void keyboard_wait_input(bool for_screen);
-// Discards what the terminal holds for us and what the decoder holds.
-void keyboard_discard_waiting();
 
 }  // namespace posix
 }  // namespace versw

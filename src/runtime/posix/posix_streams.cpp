@@ -6,7 +6,6 @@
 #include "runtime/host.h"
 #include "runtime/posix/descriptor_io.h"
 #include "runtime/posix/eintr_retry.h"
-#include "runtime/posix/posix_streams.h"
 
 namespace versw {
 namespace posix {
@@ -21,33 +20,23 @@ bool is_terminal(int fd, Known* kind) {
     return *kind == Known::terminal;
 }
 
-}  // namespace
-
-bool stdin_is_terminal() {
-    return is_terminal(STDIN_FILENO, &stdin_kind);
-}
-
-bool stdout_is_terminal() {
-    return is_terminal(STDOUT_FILENO, &stdout_kind);
-}
-
-}  // namespace posix
-
-namespace host {
-namespace {
-
 bool wait_readable(int fd) {
     pollfd watched{fd, POLLIN, 0};
     return poll(&watched, 1, -1) >= 0 || errno == EINTR;
 }
 
 }  // namespace
+}  // namespace posix
 
+namespace host {
+
+// Asked of the system once, at the first call, and the same for the rest of
+// the run.
 bool stdout_is_console() {
-    return posix::stdout_is_terminal();
+    return posix::is_terminal(STDOUT_FILENO, &posix::stdout_kind);
 }
 bool stdin_is_console() {
-    return posix::stdin_is_terminal();
+    return posix::is_terminal(STDIN_FILENO, &posix::stdin_kind);
 }
 
 void write_stdout(const uint8_t* bytes, uint16_t count) {
@@ -59,7 +48,8 @@ StreamRead read_stdin_byte(uint8_t* byte) {
         const ssize_t got = posix::retry_on_eintr([&] { return read(STDIN_FILENO, byte, 1); });
         if (got == 1) return StreamRead::byte;
         if (got == 0) return StreamRead::end;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable(STDIN_FILENO)) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && posix::wait_readable(STDIN_FILENO))
+            continue;
         return StreamRead::failed;
     }
 }

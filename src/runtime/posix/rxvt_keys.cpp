@@ -112,14 +112,6 @@ bool uses_rxvt_numbering(const char* term) {
     return term != nullptr && strstr(term, "rxvt") != nullptr;
 }
 
-bool ends_rxvt_sequence(const uint8_t* parameters, size_t count, uint8_t byte) {
-    if (byte != '$' || count == 0) return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (!is_digit(parameters[i])) return false;
-    }
-    return true;
-}
-
 RxvtForm rxvt_key(const uint8_t* bytes, size_t count, bool rxvt_numbering, DecodedKey* key) {
     *key = DecodedKey{};
     if (count == 2 && bytes[0] == 'O') return arrow_key(bytes[1], ctrl, key);

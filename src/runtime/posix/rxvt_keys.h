@@ -22,10 +22,6 @@ enum class RxvtForm : uint8_t {
 // Whether the terminal type numbers its function keys as rxvt does.
 bool uses_rxvt_numbering(const char* term);
 
-// Whether a byte that is no final byte of a control sequence still ends an
-// rxvt one: the $ of Shift after the parameter digits.
-bool ends_rxvt_sequence(const uint8_t* parameters, size_t count, uint8_t byte);
-
 // `bytes` is a whole sequence after its Esc: [ digits final, or a lone
 // final after [ or O. With rxvt numbering, ESC [ n ~ is read by rxvt's map
 // too; elsewhere the common table of ESC [ n ~ keeps that form.

@@ -6,7 +6,6 @@
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/keyboard_input.h"
 #include "runtime/posix/position_query.h"
-#include "runtime/posix/posix_streams.h"
 #include "runtime/posix/terminal_screen.h"
 
 namespace versw {
@@ -23,7 +22,7 @@ constexpr long prompt_pause_ns = 100L * 1000 * 1000;
 // the terminal answers while that is done: signals are held back until the
 // handlers are in.
 void keyboard_start() {
-    if (!posix::stdin_is_terminal()) return;
+    if (!host::stdin_is_console()) return;
     posix::hold_signals();
     uint16_t width = 0;
     uint16_t height = 0;
@@ -31,10 +30,6 @@ void keyboard_start() {
         posix::ask_cursor_position_early();
     }
     posix::end_console_on_signals();
-}
-
-void keyboard_end() {
-    posix::keyboard_close();
 }
 
 KeyPoll keyboard_poll(KeyString* key) {
@@ -55,10 +50,6 @@ KeyPoll keyboard_poll(KeyString* key) {
 // types.
 void keyboard_idle() {
     posix::keyboard_wait_input(true);
-}
-
-void keyboard_discard() {
-    posix::keyboard_discard_waiting();
 }
 
 // Any key answers, one without a PC code too; a mouse or focus report is

@@ -16,7 +16,6 @@
 #include "runtime/posix/end_signals.h"
 #include "runtime/posix/handler_record.h"
 #include "runtime/posix/position_query.h"
-#include "runtime/posix/posix_streams.h"
 #include "runtime/posix/put_back.h"
 #include "runtime/posix/terminal_entry.h"
 #include "runtime/posix/terminal_output.h"
@@ -98,7 +97,7 @@ void move_off_the_bottom_row(uint16_t* row) {
 
 bool screen_may_start(uint16_t* width, uint16_t* height) {
     const char* name = terminal_type();
-    if (!stdout_is_terminal() || name == nullptr || strcmp(name, "dumb") == 0) return false;
+    if (!host::stdout_is_console() || name == nullptr || strcmp(name, "dumb") == 0) return false;
     learn_size(width, height);
     return *height >= fewest_rows;
 }
@@ -138,7 +137,7 @@ bool start_screen(ScreenStart* found) {
     // A resize while the answer is on its way is followed once the screen
     // stands.
     posix::follow_size_changes();
-    const bool input_redirected = !posix::stdin_is_terminal();
+    const bool input_redirected = !host::stdin_is_console();
     uint16_t row = 0;
     uint16_t column = 0;
     if (!posix::query_cursor_position(input_redirected, &row, &column)) return false;
