@@ -61,41 +61,38 @@ constexpr FixedForm csi_fixed_forms[] = {
     {'J', no_parameter, named_key(NamedKey::end, ctrl)},
 };
 
-// ESC [ n ~, the VT220's numbering; the second parameter is the modifier.
-struct NumberedKey {
-    uint8_t number;
-    DecodedKey key;
-};
-
-constexpr NumberedKey tilde_keys[] = {
-    {1, named_key(NamedKey::find)},
-    {2, named_key(NamedKey::insert)},
-    {3, named_key(NamedKey::del)},
-    {4, named_key(NamedKey::select)},
-    {5, named_key(NamedKey::page_up)},
-    {6, named_key(NamedKey::page_down)},
-    {7, named_key(NamedKey::home)},
-    {8, named_key(NamedKey::end)},
-    {11, function_key(1)},
-    {12, function_key(2)},
-    {13, function_key(3)},
-    {14, function_key(4)},
-    {15, function_key(5)},
-    {17, function_key(6)},
-    {18, function_key(7)},
-    {19, function_key(8)},
-    {20, function_key(9)},
-    {21, function_key(10)},
-    {23, function_key(11)},
-    {24, function_key(12)},
-    {25, function_key(13)},
-    {26, function_key(14)},
-    {28, function_key(15)},
-    {29, function_key(16)},
-    {31, function_key(17)},
-    {32, function_key(18)},
-    {33, function_key(19)},
-    {34, function_key(20)},
+// ESC [ n ~ in the VT220's numbering, and rxvt's beside it. rxvt's F11 to
+// F20 are also its Shift+F1 to Shift+F10: F11 and F12 keep their own names,
+// the rest are the shifted keys that a PC keyboard types.
+constexpr TildeKey tilde_keys[] = {
+    {1, named_key(NamedKey::find), named_key(NamedKey::find)},
+    {2, named_key(NamedKey::insert), named_key(NamedKey::insert)},
+    {3, named_key(NamedKey::del), named_key(NamedKey::del)},
+    {4, named_key(NamedKey::select), named_key(NamedKey::select)},
+    {5, named_key(NamedKey::page_up), named_key(NamedKey::page_up)},
+    {6, named_key(NamedKey::page_down), named_key(NamedKey::page_down)},
+    {7, named_key(NamedKey::home), named_key(NamedKey::home)},
+    {8, named_key(NamedKey::end), named_key(NamedKey::end)},
+    {11, function_key(1), function_key(1)},
+    {12, function_key(2), function_key(2)},
+    {13, function_key(3), function_key(3)},
+    {14, function_key(4), function_key(4)},
+    {15, function_key(5), function_key(5)},
+    {17, function_key(6), function_key(6)},
+    {18, function_key(7), function_key(7)},
+    {19, function_key(8), function_key(8)},
+    {20, function_key(9), function_key(9)},
+    {21, function_key(10), function_key(10)},
+    {23, function_key(11), function_key(11)},
+    {24, function_key(12), function_key(12)},
+    {25, function_key(13), function_key(3, shift)},
+    {26, function_key(14), function_key(4, shift)},
+    {28, function_key(15), function_key(5, shift)},
+    {29, function_key(16), function_key(6, shift)},
+    {31, function_key(17), function_key(7, shift)},
+    {32, function_key(18), function_key(8, shift)},
+    {33, function_key(19), function_key(9, shift)},
+    {34, function_key(20), function_key(10, shift)},
 };
 
 // A key's ESC [ ... R is F3 alone (no parameter) or ESC [ 1 ; modifier R
@@ -177,12 +174,10 @@ bool tilde_key(const SequenceParameters& parameters, DecodedKey* key) {
         *key = character_with_modifiers(parameter(parameters, 2), parameter(parameters, 1));
         return true;
     }
-    for (const NumberedKey& entry : tilde_keys) {
-        if (entry.number != number) continue;
-        *key = with_modifiers(entry.key, parameter(parameters, 1));
-        return true;
-    }
-    return false;
+    const TildeKey* entry = tilde_key_row(number);
+    if (entry == nullptr) return false;
+    *key = with_modifiers(entry->vt220, parameter(parameters, 1));
+    return true;
 }
 
 }  // namespace
@@ -202,6 +197,13 @@ bool read_parameters(const uint8_t* bytes, size_t length, SequenceParameters* ou
         if (value < parameter_limit) value = value * 10 + static_cast<uint32_t>(bytes[i] - '0');
     }
     return true;
+}
+
+const TildeKey* tilde_key_row(uint32_t number) {
+    for (const TildeKey& entry : tilde_keys) {
+        if (entry.number == number) return &entry;
+    }
+    return nullptr;
 }
 
 uint8_t modifier_bits(uint32_t parameter) {

@@ -19,6 +19,17 @@ struct SequenceParameters {
     size_t count;
 };
 
+// One row of ESC [ n ~: the key of the VT220's numbering, and the one of
+// rxvt's, which has the shifted function keys from 25 up.
+struct TildeKey {
+    uint8_t number;
+    DecodedKey vt220;
+    DecodedKey rxvt;
+};
+
+// The row of ESC [ number ~; nullptr where no key has that number.
+const TildeKey* tilde_key_row(uint32_t number);
+
 // Reads digits and separators into numbers. False for anything else or for
 // more than max_count numbers; a number too big for a key reads as a large
 // value that names none.

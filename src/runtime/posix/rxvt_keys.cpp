@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "runtime/posix/key_sequences.h"
 #include "runtime/posix/terminal_bytes.h"
 
 namespace versw {
@@ -10,46 +11,6 @@ namespace {
 
 constexpr uint8_t shift = key_mod_shift;
 constexpr uint8_t ctrl = key_mod_ctrl;
-
-// rxvt's numbered keys. Its F11 to F20 are also its Shift+F1 to Shift+F10:
-// F11 and F12 keep their own names, the rest are the shifted keys that a
-// PC keyboard types.
-struct NumberedKey {
-    uint8_t number;
-    DecodedKey key;
-    bool shifted;
-};
-
-constexpr NumberedKey numbered_keys[] = {
-    {1, named_key(NamedKey::find), false},
-    {2, named_key(NamedKey::insert), false},
-    {3, named_key(NamedKey::del), false},
-    {4, named_key(NamedKey::select), false},
-    {5, named_key(NamedKey::page_up), false},
-    {6, named_key(NamedKey::page_down), false},
-    {7, named_key(NamedKey::home), false},
-    {8, named_key(NamedKey::end), false},
-    {11, function_key(1), false},
-    {12, function_key(2), false},
-    {13, function_key(3), false},
-    {14, function_key(4), false},
-    {15, function_key(5), false},
-    {17, function_key(6), false},
-    {18, function_key(7), false},
-    {19, function_key(8), false},
-    {20, function_key(9), false},
-    {21, function_key(10), false},
-    {23, function_key(11), false},
-    {24, function_key(12), false},
-    {25, function_key(3), true},
-    {26, function_key(4), true},
-    {28, function_key(5), true},
-    {29, function_key(6), true},
-    {31, function_key(7), true},
-    {32, function_key(8), true},
-    {33, function_key(9), true},
-    {34, function_key(10), true},
-};
 
 struct ModifierFinal {
     uint8_t final;
@@ -95,15 +56,14 @@ RxvtForm numbered_key(const uint8_t* digits, size_t count, uint8_t final, bool r
         if (!is_digit(digits[i])) return RxvtForm::none;
         number = number * 10 + (digits[i] - '0');
     }
-    for (const NumberedKey& entry : numbered_keys) {
-        if (entry.number != number) continue;
-        // A shifted key that rxvt marks as shifted once more: no PC key.
-        if (entry.shifted && (modifier->modifiers & shift) != 0) return RxvtForm::discarded;
-        *key = entry.key;
-        key->modifiers = static_cast<uint8_t>(modifier->modifiers | (entry.shifted ? shift : 0));
-        return RxvtForm::key;
-    }
-    return modifier->modifiers == 0 ? RxvtForm::none : RxvtForm::discarded;
+    const TildeKey* entry = tilde_key_row(static_cast<uint32_t>(number));
+    if (entry == nullptr) return modifier->modifiers == 0 ? RxvtForm::none : RxvtForm::discarded;
+    // A shifted key that rxvt marks as shifted once more: no PC key.
+    const bool shifted = (entry->rxvt.modifiers & shift) != 0;
+    if (shifted && (modifier->modifiers & shift) != 0) return RxvtForm::discarded;
+    *key = entry->rxvt;
+    key->modifiers = static_cast<uint8_t>(modifier->modifiers | entry->rxvt.modifiers);
+    return RxvtForm::key;
 }
 
 }  // namespace
