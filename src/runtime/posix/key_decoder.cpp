@@ -22,7 +22,6 @@ constexpr size_t old_mouse_bytes = 3;
 constexpr size_t reply_digits_max = 5;
 // A modifier digit or two after ESC O; more is no key.
 constexpr size_t ss3_parameters_max = 4;
-constexpr size_t ascii_end = 0x80;
 
 // The bytes after Esc that open a control string: OSC, DCS, PM and APC.
 constexpr uint8_t string_openers[] = {']', 'P', '^', '_'};

@@ -6,9 +6,6 @@ namespace versw {
 namespace posix {
 namespace {
 
-constexpr uint8_t shift = key_mod_shift;
-constexpr uint8_t ctrl = key_mod_ctrl;
-
 // A number beyond this names no key; reading stops growing it there.
 constexpr uint32_t parameter_limit = 0x110000;
 constexpr uint32_t no_parameter = 0;
@@ -37,7 +34,7 @@ constexpr FinalKey cursor_final_keys[] = {
 
 // CSI only.
 constexpr FinalKey csi_final_keys[] = {
-    {'Z', named_key(NamedKey::tab, shift)},
+    {'Z', named_key(NamedKey::tab, key_mod_shift)},
 };
 
 // Forms with one fixed parameter or none, which st sends while its keypad
@@ -53,12 +50,12 @@ struct FixedForm {
 constexpr FixedForm csi_fixed_forms[] = {
     {'P', no_parameter, named_key(NamedKey::del)},
     {'h', 4, named_key(NamedKey::insert)},
-    {'l', 4, named_key(NamedKey::insert, shift)},
-    {'K', 2, named_key(NamedKey::del, shift)},
-    {'L', no_parameter, named_key(NamedKey::insert, ctrl)},
-    {'J', 2, named_key(NamedKey::home, shift)},
-    {'K', no_parameter, named_key(NamedKey::end, shift)},
-    {'J', no_parameter, named_key(NamedKey::end, ctrl)},
+    {'l', 4, named_key(NamedKey::insert, key_mod_shift)},
+    {'K', 2, named_key(NamedKey::del, key_mod_shift)},
+    {'L', no_parameter, named_key(NamedKey::insert, key_mod_ctrl)},
+    {'J', 2, named_key(NamedKey::home, key_mod_shift)},
+    {'K', no_parameter, named_key(NamedKey::end, key_mod_shift)},
+    {'J', no_parameter, named_key(NamedKey::end, key_mod_ctrl)},
 };
 
 // ESC [ n ~ in the VT220's numbering, and rxvt's beside it. rxvt's F11 to
@@ -85,14 +82,14 @@ constexpr TildeKey tilde_keys[] = {
     {21, function_key(10), function_key(10)},
     {23, function_key(11), function_key(11)},
     {24, function_key(12), function_key(12)},
-    {25, function_key(13), function_key(3, shift)},
-    {26, function_key(14), function_key(4, shift)},
-    {28, function_key(15), function_key(5, shift)},
-    {29, function_key(16), function_key(6, shift)},
-    {31, function_key(17), function_key(7, shift)},
-    {32, function_key(18), function_key(8, shift)},
-    {33, function_key(19), function_key(9, shift)},
-    {34, function_key(20), function_key(10, shift)},
+    {25, function_key(13), function_key(3, key_mod_shift)},
+    {26, function_key(14), function_key(4, key_mod_shift)},
+    {28, function_key(15), function_key(5, key_mod_shift)},
+    {29, function_key(16), function_key(6, key_mod_shift)},
+    {31, function_key(17), function_key(7, key_mod_shift)},
+    {32, function_key(18), function_key(8, key_mod_shift)},
+    {33, function_key(19), function_key(9, key_mod_shift)},
+    {34, function_key(20), function_key(10, key_mod_shift)},
 };
 
 // A key's ESC [ ... R is F3 alone (no parameter) or ESC [ 1 ; modifier R
@@ -115,8 +112,6 @@ constexpr FinalKey ss3_final_keys[] = {
     {'t', keypad_key('4')},  {'u', keypad_key('5')}, {'v', keypad_key('6')}, {'w', keypad_key('7')},
     {'x', keypad_key('8')},  {'y', keypad_key('9')},
 };
-
-constexpr uint32_t ascii_end = 0x80;
 
 template <size_t N>
 const FinalKey* find_in(const FinalKey (&table)[N], uint8_t final) {

@@ -2,14 +2,11 @@
 
 #include "runtime/extended_keys.h"
 #include "runtime/pc/cp437.h"
+#include "runtime/posix/terminal_bytes.h"
 
 namespace versw {
 namespace posix {
 namespace {
-
-constexpr uint8_t shift = key_mod_shift;
-constexpr uint8_t alt = key_mod_alt;
-constexpr uint8_t ctrl = key_mod_ctrl;
 
 // Named keys. A character key gives its code alone or with Shift; a cursor
 // key gives the code of its CursorKey.
@@ -52,15 +49,20 @@ struct ByteEntry {
 };
 
 constexpr ByteEntry byte_table[] = {
-    {0x00, character_key(' ', ctrl)},    {0x08, named_key(NamedKey::backspace)},
-    {0x09, named_key(NamedKey::tab)},    {0x0D, named_key(NamedKey::enter)},
-    {0x1B, named_key(NamedKey::escape)}, {0x7F, named_key(NamedKey::backspace)},
+    {0x00, character_key(' ', key_mod_ctrl)}, {0x08, named_key(NamedKey::backspace)},
+    {0x09, named_key(NamedKey::tab)},         {0x0D, named_key(NamedKey::enter)},
+    {0x1B, named_key(NamedKey::escape)},      {0x7F, named_key(NamedKey::backspace)},
 };
 
 // Terminfo names modified function keys as further function keys, twelve
 // to a modifier: F13 to F24 are Shift+F1 to F12, F25 to F36 Ctrl+F1 to F12,
 // then Ctrl+Shift, Alt, Alt+Shift.
-constexpr uint8_t function_key_groups[] = {0, shift, ctrl, ctrl | shift, alt, alt | shift};
+constexpr uint8_t function_key_groups[] = {0,
+                                           key_mod_shift,
+                                           key_mod_ctrl,
+                                           key_mod_ctrl | key_mod_shift,
+                                           key_mod_alt,
+                                           key_mod_alt | key_mod_shift};
 constexpr uint32_t keys_per_group = 12;
 constexpr uint32_t group_count = sizeof function_key_groups / sizeof function_key_groups[0];
 
@@ -70,7 +72,6 @@ constexpr uint32_t first_control_char = '@';
 constexpr uint32_t last_control_char = '_';
 constexpr uint8_t control_offset = 0x40;
 constexpr uint8_t lower_case_offset = 0x20;
-constexpr uint32_t ascii_end = 0x80;
 
 // The one modifier the PC keyboard's tables know; false for combinations.
 bool single_modifier(uint8_t modifiers, Modifier* out) {
@@ -78,13 +79,13 @@ bool single_modifier(uint8_t modifiers, Modifier* out) {
         case 0:
             *out = Modifier::none;
             return true;
-        case shift:
+        case key_mod_shift:
             *out = Modifier::shift;
             return true;
-        case ctrl:
+        case key_mod_ctrl:
             *out = Modifier::ctrl;
             return true;
-        case alt:
+        case key_mod_alt:
             *out = Modifier::alt;
             return true;
         default:
@@ -116,10 +117,10 @@ KeyString control_character(uint32_t code_point) {
 
 KeyString unicode_key(const DecodedKey& key) {
     const uint32_t code_point = key.code;
-    const uint8_t modifiers = static_cast<uint8_t>(key.modifiers & ~shift);
+    const uint8_t modifiers = static_cast<uint8_t>(key.modifiers & ~key_mod_shift);
     if (modifiers == 0) return plain_character(code_point);
-    if (modifiers == ctrl) return control_character(code_point);
-    if (modifiers == alt && code_point > 0 && code_point < ascii_end) {
+    if (modifiers == key_mod_ctrl) return control_character(code_point);
+    if (modifiers == key_mod_alt && code_point > 0 && code_point < ascii_end) {
         return extended_or_empty(alt_char_code(static_cast<uint8_t>(code_point)));
     }
     return empty_key();
@@ -140,12 +141,12 @@ KeyString sym_key(const SymEntry& entry, uint8_t modifiers) {
     Modifier modifier = Modifier::none;
     switch (entry.kind) {
         case SymKind::character:
-            return (modifiers & ~shift) == 0 ? char_key(entry.value) : empty_key();
+            return (modifiers & ~key_mod_shift) == 0 ? char_key(entry.value) : empty_key();
         case SymKind::tab:
             if (modifiers == 0) return char_key(entry.value);
-            return modifiers == shift ? extended_key(code_shift_tab) : empty_key();
+            return modifiers == key_mod_shift ? extended_key(code_shift_tab) : empty_key();
         case SymKind::cursor:
-            if (!single_modifier(static_cast<uint8_t>(modifiers & ~shift), &modifier)) {
+            if (!single_modifier(static_cast<uint8_t>(modifiers & ~key_mod_shift), &modifier)) {
                 return empty_key();
             }
             return extended_or_empty(
@@ -165,7 +166,7 @@ KeyString named_key_string(const DecodedKey& key) {
 
 // The keypad's keys type their character, alone or with Shift.
 KeyString keypad_key_string(const DecodedKey& key) {
-    if ((key.modifiers & ~shift) != 0 || key.code == 0 || key.code >= ascii_end) {
+    if ((key.modifiers & ~key_mod_shift) != 0 || key.code == 0 || key.code >= ascii_end) {
         return empty_key();
     }
     return char_key(static_cast<uint8_t>(key.code));
@@ -191,7 +192,7 @@ DecodedKey byte_key(uint8_t byte) {
         if (character >= 'A' && character <= 'Z') {
             character = static_cast<uint8_t>(character + lower_case_offset);
         }
-        return character_key(character, ctrl);
+        return character_key(character, key_mod_ctrl);
     }
     return character_key(byte);
 }

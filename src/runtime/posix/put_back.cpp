@@ -32,7 +32,7 @@ void write_cursor_shown(TerminalOutput& to) {
     if (record.cursor_show_known != 0) {
         to.text(record.cursor_show);
     } else {
-        to.capability(record.term, sequence::normal_cursor);
+        to.capability(record.term, sequence::cnorm);
     }
 }
 
@@ -42,21 +42,21 @@ void write_text_region(TerminalOutput& to) {
     // A text region of one row cannot be a scrolling region (the terminal
     // needs a top above its bottom): that row is blanked instead.
     if (record.height > fewest_rows) {
-        to.capability(record.term, sequence::text_region, 0, record.height - 2);
+        to.capability(record.term, sequence::csr, 0, record.height - 2);
     }
 }
 
 void write_colours(TerminalOutput& to) {
     // Whatever the shell left on (bold, reverse, underline) goes first.
-    to.capability(record.term, sequence::attributes_off);
-    to.capability(record.term, sequence::foreground, light_grey);
-    to.capability(record.term, sequence::background, black);
+    to.capability(record.term, sequence::sgr0);
+    to.capability(record.term, sequence::setaf, light_grey);
+    to.capability(record.term, sequence::setab, black);
 }
 
 void write_set_up(TerminalOutput& to, bool keep_cursor) {
-    if (keep_cursor) to.capability(record.term, sequence::save_position);
+    if (keep_cursor) to.capability(record.term, sequence::sc);
     write_text_region(to);
-    if (keep_cursor) to.capability(record.term, sequence::restore_position);
+    if (keep_cursor) to.capability(record.term, sequence::rc);
     write_colours(to);
     alt_prefix_write(&to, true);
 }
@@ -64,15 +64,15 @@ void write_set_up(TerminalOutput& to, bool keep_cursor) {
 void write_put_back(TerminalOutput& to, bool touched, int row, int column) {
     const int height = height_now();
     if (record.set_up != 0) {
-        if (height >= fewest_rows) to.capability(record.term, sequence::text_region, 0, height - 1);
-        to.capability(record.term, sequence::attributes_off);
+        if (height >= fewest_rows) to.capability(record.term, sequence::csr, 0, height - 1);
+        to.capability(record.term, sequence::sgr0);
         alt_prefix_write(&to, false);
     }
     if (!touched && record.set_up == 0 && record.cursor_hidden == 0) return;
     write_cursor_shown(to);
     if (row > height) row = height;
     if (row < 1) row = 1;
-    to.capability(record.term, sequence::move_cursor, row - 1, column - 1);
+    to.capability(record.term, sequence::cup, row - 1, column - 1);
 }
 
 void screen_give_back() {
@@ -88,7 +88,7 @@ void screen_give_back() {
 void screen_take_up() {
     if (record.started == 0 || record.putting_back != 0) return;
     if (record.set_up != 0) write_set_up(signal_out, true);
-    if (record.cursor_hidden != 0) signal_out.capability(record.term, sequence::hide_cursor);
+    if (record.cursor_hidden != 0) signal_out.capability(record.term, sequence::civis);
     signal_out.flush();
     // Whatever ran meanwhile may have written to the record.
     record.moved = 1;

@@ -9,9 +9,6 @@ namespace versw {
 namespace posix {
 namespace {
 
-constexpr uint8_t shift = key_mod_shift;
-constexpr uint8_t ctrl = key_mod_ctrl;
-
 struct ModifierFinal {
     uint8_t final;
     uint8_t modifiers;
@@ -19,9 +16,9 @@ struct ModifierFinal {
 
 constexpr ModifierFinal modifier_finals[] = {
     {'~', 0},
-    {'^', ctrl},
-    {'$', shift},
-    {'@', static_cast<uint8_t>(ctrl | shift)},
+    {'^', key_mod_ctrl},
+    {'$', key_mod_shift},
+    {'@', static_cast<uint8_t>(key_mod_ctrl | key_mod_shift)},
 };
 
 // The lower-case arrows, a to d, in rxvt's order.
@@ -59,8 +56,8 @@ RxvtForm numbered_key(const uint8_t* digits, size_t count, uint8_t final, bool r
     const TildeKey* entry = tilde_key_row(static_cast<uint32_t>(number));
     if (entry == nullptr) return modifier->modifiers == 0 ? RxvtForm::none : RxvtForm::discarded;
     // A shifted key that rxvt marks as shifted once more: no PC key.
-    const bool shifted = (entry->rxvt.modifiers & shift) != 0;
-    if (shifted && (modifier->modifiers & shift) != 0) return RxvtForm::discarded;
+    const bool shifted = (entry->rxvt.modifiers & key_mod_shift) != 0;
+    if (shifted && (modifier->modifiers & key_mod_shift) != 0) return RxvtForm::discarded;
     *key = entry->rxvt;
     key->modifiers = static_cast<uint8_t>(modifier->modifiers | entry->rxvt.modifiers);
     return RxvtForm::key;
@@ -74,9 +71,9 @@ bool uses_rxvt_numbering(const char* term) {
 
 RxvtForm rxvt_key(const uint8_t* bytes, size_t count, bool rxvt_numbering, DecodedKey* key) {
     *key = DecodedKey{};
-    if (count == 2 && bytes[0] == 'O') return arrow_key(bytes[1], ctrl, key);
+    if (count == 2 && bytes[0] == 'O') return arrow_key(bytes[1], key_mod_ctrl, key);
     if (count < 2 || bytes[0] != '[') return RxvtForm::none;
-    if (count == 2) return arrow_key(bytes[1], shift, key);
+    if (count == 2) return arrow_key(bytes[1], key_mod_shift, key);
     return numbered_key(bytes + 1, count - 2, bytes[count - 1], rxvt_numbering, key);
 }
 

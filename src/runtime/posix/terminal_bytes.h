@@ -9,6 +9,8 @@ namespace versw {
 namespace posix {
 
 constexpr uint8_t escape_byte = 0x1b;
+// The first code point past ASCII: a byte below it is a character on its own.
+constexpr uint32_t ascii_end = 0x80;
 
 constexpr bool is_digit(uint8_t byte) {
     return byte >= '0' && byte <= '9';

@@ -40,8 +40,8 @@ void learn_size(uint16_t* width, uint16_t* height) {
 // cannot place the cursor or keep a scrolling region.
 const unibi_term* addressable_terminal() {
     const unibi_term* term = terminal_entry();
-    if (term == nullptr || unibi_get_str(term, sequence::move_cursor) == nullptr ||
-        unibi_get_str(term, sequence::text_region) == nullptr) {
+    if (term == nullptr || unibi_get_str(term, sequence::cup) == nullptr ||
+        unibi_get_str(term, sequence::csr) == nullptr) {
         return nullptr;
     }
     return term;
@@ -61,7 +61,7 @@ void set_up_once() {
 }
 
 void place_cursor(TerminalOutput& to, uint16_t row, uint16_t column) {
-    to.capability(record.term, sequence::move_cursor, row - 1, column - 1);
+    to.capability(record.term, sequence::cup, row - 1, column - 1);
 }
 
 void place_cursor(uint16_t row, uint16_t column) {
@@ -83,10 +83,10 @@ void paint_blanked_row(uint16_t row) {
 // screen, so that the lines after it stay below it.
 void move_off_the_bottom_row(uint16_t* row) {
     if (*row < record.height || record.set_up == 0) return;
-    out.capability(record.term, sequence::text_region, 0, record.height - 1);
+    out.capability(record.term, sequence::csr, 0, record.height - 1);
     place_cursor(screen_height(), 1);
-    if (unibi_get_str(record.term, sequence::scroll_forward) != nullptr) {
-        out.capability(record.term, sequence::scroll_forward);
+    if (unibi_get_str(record.term, sequence::ind) != nullptr) {
+        out.capability(record.term, sequence::ind);
     } else {
         out.text(sequence::scroll_fallback);
     }
@@ -130,7 +130,7 @@ bool start_screen(ScreenStart* found) {
     record.back_colour_erase = unibi_get_bool(term, unibi_back_color_erase);
     record.wraps_late = unibi_get_bool(term, unibi_eat_newline_glitch);
     posix::record.cursor_show_known =
-        posix::invert_mode_switches(unibi_get_str(term, posix::sequence::hide_cursor),
+        posix::invert_mode_switches(unibi_get_str(term, posix::sequence::civis),
                                     posix::record.cursor_show)
             ? 1
             : 0;
@@ -214,9 +214,9 @@ void screen_scroll_up() {
     record.cursor_row = last_text_row;
     record.text_end_row = last_text_row;
     if (!posix::has_scrolling_region()) {
-        out.capability(record.term, posix::sequence::clear_to_line_end);
-    } else if (unibi_get_str(record.term, posix::sequence::scroll_forward) != nullptr) {
-        out.capability(record.term, posix::sequence::scroll_forward);
+        out.capability(record.term, posix::sequence::el);
+    } else if (unibi_get_str(record.term, posix::sequence::ind) != nullptr) {
+        out.capability(record.term, posix::sequence::ind);
     } else {
         out.text(posix::sequence::scroll_fallback);
     }
@@ -229,7 +229,7 @@ void screen_hide_cursor() {
     record.cursor_hidden = 1;
     posix::publish();
     // Written with the first line that follows.
-    out.capability(record.term, posix::sequence::hide_cursor);
+    out.capability(record.term, posix::sequence::civis);
 }
 
 void screen_flush() {

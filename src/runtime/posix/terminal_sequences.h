@@ -31,35 +31,35 @@ constexpr char meta_sends_escape_off[] = "\x1b[?1036l";
 constexpr char alt_sends_escape_on[] = "\x1b[?1039h";
 constexpr char alt_sends_escape_off[] = "\x1b[?1039l";
 
-// ---- From the terminal's terminfo entry.
+// ---- From the terminal's terminfo entry, each by its capability's name.
 
 // csr: rows 1 to H-1 scroll for the run, so nothing moves the bottom row;
 // rows 1 to H again at the end, around a stop, and for a shrink that put
 // text on the bottom row.
-constexpr unibi_string text_region = unibi_change_scroll_region;
+constexpr unibi_string csr = unibi_change_scroll_region;
 // cup: every character goes to a place named explicitly; at the end the
 // cursor goes below the last line.
-constexpr unibi_string move_cursor = unibi_cursor_address;
+constexpr unibi_string cup = unibi_cursor_address;
 // sgr0: whatever the shell left on (bold, reverse) goes before the run's
 // colours; at the end the terminal's own colours come back.
-constexpr unibi_string attributes_off = unibi_exit_attribute_mode;
+constexpr unibi_string sgr0 = unibi_exit_attribute_mode;
 // setaf 7 and setab 0: the run's text is light grey on black.
-constexpr unibi_string foreground = unibi_set_a_foreground;
-constexpr unibi_string background = unibi_set_a_background;
+constexpr unibi_string setaf = unibi_set_a_foreground;
+constexpr unibi_string setab = unibi_set_a_background;
 // civis: the cursor is hidden from the first line on.
-constexpr unibi_string hide_cursor = unibi_cursor_invisible;
+constexpr unibi_string civis = unibi_cursor_invisible;
 // cnorm: shows the cursor again where civis is more than private mode
 // switches (whose exact inverse is written otherwise, so the cursor's
 // blinking and shape stay as the user had them).
-constexpr unibi_string normal_cursor = unibi_cursor_normal;
+constexpr unibi_string cnorm = unibi_cursor_normal;
 // sc and rc: around the text region set again after a continue, which
 // moves the cursor home.
-constexpr unibi_string save_position = unibi_save_cursor;
-constexpr unibi_string restore_position = unibi_restore_cursor;
+constexpr unibi_string sc = unibi_save_cursor;
+constexpr unibi_string rc = unibi_restore_cursor;
 // ind: on the region's last row, moves rows 1 to H-1 up by one.
-constexpr unibi_string scroll_forward = unibi_scroll_forward;
+constexpr unibi_string ind = unibi_scroll_forward;
 // el: a two-row screen has one text row and no region; it is blanked.
-constexpr unibi_string clear_to_line_end = unibi_clr_eol;
+constexpr unibi_string el = unibi_clr_eol;
 
 // ---- Plain bytes.
 

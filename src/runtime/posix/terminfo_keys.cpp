@@ -8,8 +8,6 @@ namespace versw {
 namespace posix {
 namespace {
 
-constexpr uint8_t shift = key_mod_shift;
-
 // The capabilities that name a key other than a function key, by their
 // terminfo names.
 struct CapabilityKey {
@@ -20,7 +18,7 @@ struct CapabilityKey {
 constexpr CapabilityKey capability_keys[] = {
     {"key_backspace", named_key(NamedKey::backspace)},
     {"key_enter", named_key(NamedKey::enter)},
-    {"key_btab", named_key(NamedKey::tab, shift)},
+    {"key_btab", named_key(NamedKey::tab, key_mod_shift)},
     {"key_up", named_key(NamedKey::up)},
     {"key_down", named_key(NamedKey::down)},
     {"key_left", named_key(NamedKey::left)},
@@ -39,14 +37,14 @@ constexpr CapabilityKey capability_keys[] = {
     {"key_b2", named_key(NamedKey::centre)},
     {"key_c1", named_key(NamedKey::end)},
     {"key_c3", named_key(NamedKey::page_down)},
-    {"key_sr", named_key(NamedKey::up, shift)},
-    {"key_sf", named_key(NamedKey::down, shift)},
-    {"key_sleft", named_key(NamedKey::left, shift)},
-    {"key_sright", named_key(NamedKey::right, shift)},
-    {"key_shome", named_key(NamedKey::home, shift)},
-    {"key_send", named_key(NamedKey::end, shift)},
-    {"key_sic", named_key(NamedKey::insert, shift)},
-    {"key_sdc", named_key(NamedKey::del, shift)},
+    {"key_sr", named_key(NamedKey::up, key_mod_shift)},
+    {"key_sf", named_key(NamedKey::down, key_mod_shift)},
+    {"key_sleft", named_key(NamedKey::left, key_mod_shift)},
+    {"key_sright", named_key(NamedKey::right, key_mod_shift)},
+    {"key_shome", named_key(NamedKey::home, key_mod_shift)},
+    {"key_send", named_key(NamedKey::end, key_mod_shift)},
+    {"key_sic", named_key(NamedKey::insert, key_mod_shift)},
+    {"key_sdc", named_key(NamedKey::del, key_mod_shift)},
 };
 
 constexpr char function_key_prefix[] = "key_f";
