@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "runtime/posix/position_reply.h"
+#include "runtime/posix/questions/answers.h"
 
 namespace {
 
