@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "runtime/posix/questions/answers.h"
+#include "runtime/posix/input/answers.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "runtime/posix/keys/forms.h"
-#include "runtime/posix/keys/rxvt_forms.h"
 #include "runtime/posix/terminal/bytes.h"
 
 namespace versw {

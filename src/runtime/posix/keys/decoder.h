@@ -8,13 +8,24 @@
 #include <stdint.h>
 
 #include "byte_string.h"
-#include "runtime/posix/keys/key_step.h"
 #include "runtime/posix/keys/pc_codes.h"
 #include "runtime/posix/keys/terminfo_keys.h"
 #include "runtime/posix/terminal/unibilium_c.h"
 
 namespace versw {
 namespace posix {
+
+// What one step of reading the keyboard gives, from the decoder up to the
+// keyboard calls: the decoder says key, report, incomplete or none, and the
+// keyboard adds hang_up.
+enum class KeyStep : uint8_t {
+    key,         // a key was taken, with or without a PC code: its key string
+    report,      // a whole sequence that no key sends (a mouse or focus report,
+                 // a reply, an unknown or cut-off sequence), taken and discarded
+    incomplete,  // the bytes so far begin a key or report; more may follow
+    none,        // no byte is held
+    hang_up,     // the keyboard is gone for good
+};
 
 class KeyDecoder {
   public:

@@ -1,5 +1,7 @@
 #include "runtime/posix/keys/forms.h"
 
+#include <string.h>
+
 #include "runtime/posix/terminal/bytes.h"
 
 namespace versw {
@@ -58,6 +60,14 @@ constexpr FixedForm csi_fixed_forms[] = {
     {'J', no_parameter, named_key(NamedKey::end, key_mod_ctrl)},
 };
 
+// One row of ESC [ n ~: the key of the VT220's numbering, and the one of
+// rxvt's, which has the shifted function keys from 25 up.
+struct TildeKey {
+    uint8_t number;
+    DecodedKey vt220;
+    DecodedKey rxvt;
+};
+
 // ESC [ n ~ in the VT220's numbering, and rxvt's beside it. rxvt's F11 to
 // F20 are also its Shift+F1 to Shift+F10: F11 and F12 keep their own names,
 // the rest are the shifted keys that a PC keyboard types.
@@ -91,6 +101,14 @@ constexpr TildeKey tilde_keys[] = {
     {33, function_key(19), function_key(9, key_mod_shift)},
     {34, function_key(20), function_key(10, key_mod_shift)},
 };
+
+// The row of ESC [ number ~; nullptr where no key has that number.
+const TildeKey* tilde_key_row(uint32_t number) {
+    for (const TildeKey& entry : tilde_keys) {
+        if (entry.number == number) return &entry;
+    }
+    return nullptr;
+}
 
 // A key's ESC [ ... R is F3 alone (no parameter) or ESC [ 1 ; modifier R
 // with a modifier of 2 to 16 (Shift, Alt, Ctrl and Meta in any mix): any
@@ -194,13 +212,6 @@ bool read_parameters(const uint8_t* bytes, size_t length, SequenceParameters* ou
     return true;
 }
 
-const TildeKey* tilde_key_row(uint32_t number) {
-    for (const TildeKey& entry : tilde_keys) {
-        if (entry.number == number) return &entry;
-    }
-    return nullptr;
-}
-
 uint8_t modifier_bits(uint32_t parameter) {
     if (parameter <= 1) return 0;
     return parameter - 1 <= 0xFF ? static_cast<uint8_t>(parameter - 1) : key_mod_other;
@@ -227,6 +238,78 @@ bool ss3_key(const SequenceParameters& parameters, uint8_t final, DecodedKey* ke
         parameters.count == 1 ? parameter(parameters, 0) : parameter(parameters, 1);
     *key = with_modifiers(entry->key, modifier);
     return true;
+}
+
+// ---- rxvt's forms.
+
+namespace {
+
+struct ModifierFinal {
+    uint8_t final;
+    uint8_t modifiers;
+};
+
+constexpr ModifierFinal modifier_finals[] = {
+    {'~', 0},
+    {'^', key_mod_ctrl},
+    {'$', key_mod_shift},
+    {'@', static_cast<uint8_t>(key_mod_ctrl | key_mod_shift)},
+};
+
+// The lower-case arrows, a to d, in rxvt's order.
+constexpr NamedKey arrows[] = {NamedKey::up, NamedKey::down, NamedKey::right, NamedKey::left};
+constexpr uint8_t first_arrow = 'a';
+constexpr size_t arrow_count = sizeof arrows / sizeof arrows[0];
+constexpr int most_digits = 2;
+
+RxvtForm arrow_key(uint8_t letter, uint8_t modifiers, DecodedKey* key) {
+    if (letter < first_arrow || letter >= first_arrow + arrow_count) return RxvtForm::none;
+    *key = named_key(arrows[letter - first_arrow], modifiers);
+    return RxvtForm::key;
+}
+
+const ModifierFinal* modifier_final(uint8_t byte) {
+    for (const ModifierFinal& entry : modifier_finals) {
+        if (entry.final == byte) return &entry;
+    }
+    return nullptr;
+}
+
+// ESC [ digits final.
+RxvtForm numbered_key(const uint8_t* digits, size_t count, uint8_t final, bool rxvt_numbering,
+                      DecodedKey* key) {
+    const ModifierFinal* modifier = modifier_final(final);
+    if (modifier == nullptr || (modifier->modifiers == 0 && !rxvt_numbering)) {
+        return RxvtForm::none;
+    }
+    if (count == 0 || count > most_digits) return RxvtForm::none;
+    int number = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!is_digit(digits[i])) return RxvtForm::none;
+        number = number * 10 + (digits[i] - '0');
+    }
+    const TildeKey* entry = tilde_key_row(static_cast<uint32_t>(number));
+    if (entry == nullptr) return modifier->modifiers == 0 ? RxvtForm::none : RxvtForm::discarded;
+    // A shifted key that rxvt marks as shifted once more: no PC key.
+    const bool shifted = (entry->rxvt.modifiers & key_mod_shift) != 0;
+    if (shifted && (modifier->modifiers & key_mod_shift) != 0) return RxvtForm::discarded;
+    *key = entry->rxvt;
+    key->modifiers = static_cast<uint8_t>(modifier->modifiers | entry->rxvt.modifiers);
+    return RxvtForm::key;
+}
+
+}  // namespace
+
+bool uses_rxvt_numbering(const char* term) {
+    return term != nullptr && strstr(term, "rxvt") != nullptr;
+}
+
+RxvtForm rxvt_key(const uint8_t* bytes, size_t count, bool rxvt_numbering, DecodedKey* key) {
+    *key = DecodedKey{};
+    if (count == 2 && bytes[0] == 'O') return arrow_key(bytes[1], key_mod_ctrl, key);
+    if (count < 2 || bytes[0] != '[') return RxvtForm::none;
+    if (count == 2) return arrow_key(bytes[1], key_mod_shift, key);
+    return numbered_key(bytes + 1, count - 2, bytes[count - 1], rxvt_numbering, key);
 }
 
 }  // namespace posix

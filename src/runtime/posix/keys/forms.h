@@ -1,6 +1,8 @@
 // What the control sequences that keys send mean, one table per final byte:
 // ESC [ parameters final (CSI) and ESC O modifier final (SS3). The decoder
 // cuts the sequences out of the terminal's bytes; these tables name them.
+// The rxvt family's own forms are here too, turned into the keys that
+// xterm's forms name, so that one key table serves every terminal.
 #ifndef VERSW_RUNTIME_POSIX_KEYS_FORMS_H
 #define VERSW_RUNTIME_POSIX_KEYS_FORMS_H
 
@@ -19,17 +21,6 @@ struct SequenceParameters {
     size_t count;
 };
 
-// One row of ESC [ n ~: the key of the VT220's numbering, and the one of
-// rxvt's, which has the shifted function keys from 25 up.
-struct TildeKey {
-    uint8_t number;
-    DecodedKey vt220;
-    DecodedKey rxvt;
-};
-
-// The row of ESC [ number ~; nullptr where no key has that number.
-const TildeKey* tilde_key_row(uint32_t number);
-
 // Reads digits and separators into numbers. False for anything else or for
 // more than max_count numbers; a number too big for a key reads as a large
 // value that names none.
@@ -43,6 +34,25 @@ bool csi_key(const SequenceParameters& parameters, uint8_t final, DecodedKey* ke
 
 // The key of ESC O parameters final; a lone parameter is the modifier.
 bool ss3_key(const SequenceParameters& parameters, uint8_t final, DecodedKey* key);
+
+// ---- The key forms of the rxvt family: a modifier told by the final byte (~
+// none, ^ Ctrl, $ Shift, @ Ctrl+Shift), lower-case arrows for Shift (ESC [ a
+// to d) and Ctrl (ESC O a to d), and function keys above F10 that stand for
+// shifted ones.
+
+enum class RxvtForm : uint8_t {
+    none,       // not an rxvt form: the common tables decode it
+    key,        // the key is filled in
+    discarded,  // an rxvt form of a key the PC keyboard cannot type
+};
+
+// Whether the terminal type numbers its function keys as rxvt does.
+bool uses_rxvt_numbering(const char* term);
+
+// `bytes` is a whole sequence after its Esc: [ digits final, or a lone
+// final after [ or O. With rxvt numbering, ESC [ n ~ is read by rxvt's map
+// too; elsewhere the common table of ESC [ n ~ keeps that form.
+RxvtForm rxvt_key(const uint8_t* bytes, size_t count, bool rxvt_numbering, DecodedKey* key);
 
 }  // namespace posix
 }  // namespace versw

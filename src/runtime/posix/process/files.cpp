@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "runtime/host.h"
-#include "runtime/posix/process/eintr_retry.h"
 #include "runtime/posix/process/errno_failure.h"
+#include "runtime/posix/process/io.h"
 
 namespace versw {
 namespace host {

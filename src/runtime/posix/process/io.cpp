@@ -5,8 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "runtime/posix/process/eintr_retry.h"
-
 namespace versw {
 namespace posix {
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "runtime/host.h"
-#include "runtime/posix/process/eintr_retry.h"
 #include "runtime/posix/process/io.h"
 
 namespace versw {

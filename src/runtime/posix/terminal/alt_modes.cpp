@@ -1,6 +1,6 @@
 #include "runtime/posix/terminal/alt_modes.h"
 
-#include "runtime/posix/screen/record.h"
+#include "runtime/posix/terminal/record.h"
 #include "runtime/posix/terminal/sequences.h"
 
 namespace versw {

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "runtime/posix/process/eintr_retry.h"
-#include "runtime/posix/screen/record.h"
+#include "runtime/posix/process/io.h"
+#include "runtime/posix/terminal/record.h"
 
 namespace versw {
 namespace posix {

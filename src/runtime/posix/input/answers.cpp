@@ -1,4 +1,4 @@
-#include "runtime/posix/questions/answers.h"
+#include "runtime/posix/input/answers.h"
 
 #include <string.h>
 

@@ -3,8 +3,8 @@
 // reports (ESC [ ? mode ; state $ y), read by the key decoder as the units
 // it reads late answers as. Every other byte is handed on, in order, as
 // typed ahead.
-#ifndef VERSW_RUNTIME_POSIX_QUESTIONS_ANSWERS_H
-#define VERSW_RUNTIME_POSIX_QUESTIONS_ANSWERS_H
+#ifndef VERSW_RUNTIME_POSIX_INPUT_ANSWERS_H
+#define VERSW_RUNTIME_POSIX_INPUT_ANSWERS_H
 
 #include <stddef.h>
 #include <stdint.h>

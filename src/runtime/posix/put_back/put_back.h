@@ -1,9 +1,9 @@
 // The one writer of what the run sets up on the terminal and of what puts
-// it back, from the handlers' record alone (handler_record.h), with
+// it back, from the handlers' record alone (terminal/record.h), with
 // async-signal-safe calls only: the screen calls, the normal end, an end
 // by a signal, a stop and the continue after it all write through here.
-#ifndef VERSW_RUNTIME_POSIX_SCREEN_PUT_BACK_H
-#define VERSW_RUNTIME_POSIX_SCREEN_PUT_BACK_H
+#ifndef VERSW_RUNTIME_POSIX_PUT_BACK_PUT_BACK_H
+#define VERSW_RUNTIME_POSIX_PUT_BACK_PUT_BACK_H
 
 #include "runtime/posix/terminal/output.h"
 

@@ -1,7 +1,7 @@
 // Another process that sends SIGTERM, SIGHUP, SIGINT or SIGQUIT still finds
 // the terminal put back: the console ends, then the signal takes its course.
-#ifndef VERSW_RUNTIME_POSIX_SCREEN_SIGNALS_H
-#define VERSW_RUNTIME_POSIX_SCREEN_SIGNALS_H
+#ifndef VERSW_RUNTIME_POSIX_PUT_BACK_SIGNALS_H
+#define VERSW_RUNTIME_POSIX_PUT_BACK_SIGNALS_H
 
 namespace versw {
 namespace posix {

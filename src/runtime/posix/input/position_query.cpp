@@ -1,17 +1,16 @@
-#include "runtime/posix/questions/position_query.h"
+#include "runtime/posix/input/position_query.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <string.h>
 #include <unistd.h>
 
-#include "runtime/posix/keys/keyboard_input.h"
-#include "runtime/posix/process/eintr_retry.h"
+#include "runtime/posix/input/answers.h"
+#include "runtime/posix/input/keyboard_input.h"
 #include "runtime/posix/process/io.h"
-#include "runtime/posix/questions/answers.h"
-#include "runtime/posix/screen/record.h"
 #include "runtime/posix/terminal/alt_modes.h"
 #include "runtime/posix/terminal/bytes.h"
+#include "runtime/posix/terminal/record.h"
 #include "runtime/posix/terminal/sequences.h"
 #include "runtime/posix/terminal/tty.h"
 

@@ -2,7 +2,7 @@
 // terminal's scrolling region from the first output on, so that nothing
 // writes to the bottom row or moves it; every character goes to a place
 // named explicitly, in light grey on black.
-#include "runtime/posix/screen/screen.h"
+#include "runtime/posix/screen.h"
 
 #include <signal.h>
 #include <string.h>
@@ -12,13 +12,13 @@
 #include "runtime/console.h"
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
-#include "runtime/posix/questions/position_query.h"
-#include "runtime/posix/screen/cursor_visibility.h"
-#include "runtime/posix/screen/put_back.h"
-#include "runtime/posix/screen/record.h"
-#include "runtime/posix/screen/signals.h"
+#include "runtime/posix/input/position_query.h"
+#include "runtime/posix/put_back/put_back.h"
+#include "runtime/posix/put_back/signals.h"
+#include "runtime/posix/terminal/cursor_visibility.h"
 #include "runtime/posix/terminal/entry.h"
 #include "runtime/posix/terminal/output.h"
+#include "runtime/posix/terminal/record.h"
 #include "runtime/posix/terminal/sequences.h"
 #include "runtime/posix/terminal/unibilium_c.h"
 

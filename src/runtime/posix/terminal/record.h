@@ -3,8 +3,8 @@
 // the Alt modes it switches, the answer still due, the termios modes in
 // force, a stop's give-back, and the terminal type's entry whose strings
 // put it all back.
-#ifndef VERSW_RUNTIME_POSIX_SCREEN_RECORD_H
-#define VERSW_RUNTIME_POSIX_SCREEN_RECORD_H
+#ifndef VERSW_RUNTIME_POSIX_TERMINAL_RECORD_H
+#define VERSW_RUNTIME_POSIX_TERMINAL_RECORD_H
 
 #include <signal.h>
 #include <stddef.h>
@@ -12,7 +12,7 @@
 
 #include <atomic>
 
-#include "runtime/posix/screen/cursor_visibility.h"
+#include "runtime/posix/terminal/cursor_visibility.h"
 #include "runtime/posix/terminal/unibilium_c.h"
 
 namespace versw {
@@ -31,7 +31,7 @@ struct SavedMode;  // tty.h
 // flag goes up before what it stands for is written to the terminal, and
 // down only after what undoes it has been written.
 struct HandlerRecord {
-    // ---- The screen (terminal_screen.cpp keeps it, put_back.cpp writes
+    // ---- The screen (screen.cpp keeps it, put_back.cpp writes
     // from it).
     volatile sig_atomic_t started;
     // The scrolling region, the colours and the Alt modes reported reset
@@ -61,7 +61,7 @@ struct HandlerRecord {
     char cursor_show[longest_cursor_inverse];
     volatile sig_atomic_t cursor_show_known;
 
-    // ---- The xterm Alt modes (alt_prefix.h) the terminal reported reset,
+    // ---- The xterm Alt modes (alt_modes.h) the terminal reported reset,
     // one bit each: the set-up sets them, the put-back resets them. Learned
     // before the set-up goes up.
     volatile sig_atomic_t alt_modes_reset;
@@ -76,13 +76,13 @@ struct HandlerRecord {
     // whole, a pointer never seen ahead of the mode it points to.
     std::atomic<SavedMode*> modes_in_force[most_modes];
 
-    // ---- The stop (end_signals.cpp): the terminal was given back for a
+    // ---- The stop (signals.cpp): the terminal was given back for a
     // stop and not yet taken up again.
     volatile sig_atomic_t given_back;
 };
 static_assert(std::atomic<SavedMode*>::is_always_lock_free, "slots a signal handler reads");
 
-// The one record, defined in handler_record.cpp.
+// The one record, defined in record.cpp.
 extern HandlerRecord record;
 
 // What the main flow wrote before this is seen by a handler that runs after.

@@ -2,11 +2,11 @@
 #include <time.h>
 
 #include "runtime/host.h"
-#include "runtime/posix/keys/keyboard_input.h"
-#include "runtime/posix/process/eintr_retry.h"
-#include "runtime/posix/questions/position_query.h"
-#include "runtime/posix/screen/screen.h"
-#include "runtime/posix/screen/signals.h"
+#include "runtime/posix/input/keyboard_input.h"
+#include "runtime/posix/input/position_query.h"
+#include "runtime/posix/process/io.h"
+#include "runtime/posix/put_back/signals.h"
+#include "runtime/posix/screen.h"
 
 namespace versw {
 namespace host {

@@ -1,10 +1,10 @@
-#include "runtime/posix/screen/put_back.h"
+#include "runtime/posix/put_back/put_back.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "runtime/posix/screen/record.h"
 #include "runtime/posix/terminal/alt_modes.h"
+#include "runtime/posix/terminal/record.h"
 #include "runtime/posix/terminal/sequences.h"
 
 namespace versw {

@@ -1,8 +1,8 @@
 // Showing the cursor again with the exact inverse of what hid it, so that
 // its blinking and shape stay as the user had them. Terminfo's cursor_normal
 // often sets those too (xterm's switches blinking off, kitty's on).
-#ifndef VERSW_RUNTIME_POSIX_SCREEN_CURSOR_VISIBILITY_H
-#define VERSW_RUNTIME_POSIX_SCREEN_CURSOR_VISIBILITY_H
+#ifndef VERSW_RUNTIME_POSIX_TERMINAL_CURSOR_VISIBILITY_H
+#define VERSW_RUNTIME_POSIX_TERMINAL_CURSOR_VISIBILITY_H
 
 #include <stddef.h>
 

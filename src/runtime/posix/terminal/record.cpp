@@ -1,4 +1,4 @@
-#include "runtime/posix/screen/record.h"
+#include "runtime/posix/terminal/record.h"
 
 namespace versw {
 namespace posix {

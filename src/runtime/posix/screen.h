@@ -1,6 +1,6 @@
 // The screen of a run at a terminal, addressed through its terminfo entry.
-#ifndef VERSW_RUNTIME_POSIX_SCREEN_SCREEN_H
-#define VERSW_RUNTIME_POSIX_SCREEN_SCREEN_H
+#ifndef VERSW_RUNTIME_POSIX_SCREEN_H
+#define VERSW_RUNTIME_POSIX_SCREEN_H
 
 #include <stdint.h>
 

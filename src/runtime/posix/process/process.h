@@ -1,6 +1,6 @@
 // What the Linux host arranges before the start sequence runs.
-#ifndef VERSW_RUNTIME_POSIX_PROCESS_START_H
-#define VERSW_RUNTIME_POSIX_PROCESS_START_H
+#ifndef VERSW_RUNTIME_POSIX_PROCESS_PROCESS_H
+#define VERSW_RUNTIME_POSIX_PROCESS_PROCESS_H
 
 namespace versw {
 namespace posix {

@@ -1,4 +1,4 @@
-#include "runtime/posix/keys/keyboard_input.h"
+#include "runtime/posix/input/keyboard_input.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -8,10 +8,9 @@
 
 #include "runtime/host.h"
 #include "runtime/posix/keys/decoder.h"
-#include "runtime/posix/process/eintr_retry.h"
 #include "runtime/posix/process/io.h"
-#include "runtime/posix/screen/record.h"
 #include "runtime/posix/terminal/entry.h"
+#include "runtime/posix/terminal/record.h"
 #include "runtime/posix/terminal/tty.h"
 
 namespace versw {

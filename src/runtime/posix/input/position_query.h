@@ -1,7 +1,7 @@
 // Asks the terminal where its cursor stands and waits a bounded time for
 // the answer.
-#ifndef VERSW_RUNTIME_POSIX_QUESTIONS_POSITION_QUERY_H
-#define VERSW_RUNTIME_POSIX_QUESTIONS_POSITION_QUERY_H
+#ifndef VERSW_RUNTIME_POSIX_INPUT_POSITION_QUERY_H
+#define VERSW_RUNTIME_POSIX_INPUT_POSITION_QUERY_H
 
 #include <stdint.h>
 

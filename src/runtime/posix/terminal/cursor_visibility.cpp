@@ -1,4 +1,4 @@
-#include "runtime/posix/screen/cursor_visibility.h"
+#include "runtime/posix/terminal/cursor_visibility.h"
 
 #include "runtime/posix/terminal/bytes.h"
 

@@ -2,13 +2,13 @@
 // that were read early, and the decoder that turns bytes into keys. Shared by
 // the keyboard calls and by the screen's position query, which reads its
 // reply through the same terminal.
-#ifndef VERSW_RUNTIME_POSIX_KEYS_KEYBOARD_INPUT_H
-#define VERSW_RUNTIME_POSIX_KEYS_KEYBOARD_INPUT_H
+#ifndef VERSW_RUNTIME_POSIX_INPUT_KEYBOARD_INPUT_H
+#define VERSW_RUNTIME_POSIX_INPUT_KEYBOARD_INPUT_H
 
 #include <stdint.h>
 
 #include "byte_string.h"
-#include "runtime/posix/keys/key_step.h"
+#include "runtime/posix/keys/decoder.h"
 
 namespace versw {
 namespace posix {

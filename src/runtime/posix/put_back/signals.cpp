@@ -1,11 +1,11 @@
-#include "runtime/posix/screen/signals.h"
+#include "runtime/posix/put_back/signals.h"
 
 #include <errno.h>
 #include <signal.h>
 
-#include "runtime/posix/questions/position_query.h"
-#include "runtime/posix/screen/put_back.h"
-#include "runtime/posix/screen/record.h"
+#include "runtime/posix/input/position_query.h"
+#include "runtime/posix/put_back/put_back.h"
+#include "runtime/posix/terminal/record.h"
 #include "runtime/posix/terminal/tty.h"
 
 namespace versw {

@@ -1,5 +1,6 @@
-// What the Linux host arranges before the start sequence runs.
-#include "runtime/posix/process/start.h"
+// The process of the Linux host: what it arranges before the start
+// sequence runs, and the process primitives of host.h.
+#include "runtime/posix/process/process.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,7 +9,8 @@
 #include <stddef.h>
 #include <unistd.h>
 
-#include "runtime/posix/process/eintr_retry.h"
+#include "runtime/host.h"
+#include "runtime/posix/process/io.h"
 
 namespace versw {
 
@@ -71,4 +73,22 @@ void prepare_process() {
 
 }  // namespace posix
 
+namespace host {
+
+// Linux runs the program on any version, reports device failures as errno
+// values and has memory for the few bytes of strings the program needs.
+uint16_t system_refusal() {
+    return 0;
+}
+void arrange_device_failures() {}
+void undo_device_failures() {}
+bool reserve_string_memory() {
+    return true;
+}
+
+[[noreturn]] void exit_process(uint8_t status) {
+    _exit(status);
+}
+
+}  // namespace host
 }  // namespace versw
