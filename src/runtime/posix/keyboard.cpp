@@ -3,7 +3,7 @@
 
 #include "runtime/host.h"
 #include "runtime/posix/input/keyboard_input.h"
-#include "runtime/posix/input/position_query.h"
+#include "runtime/posix/input/questions.h"
 #include "runtime/posix/process/io.h"
 #include "runtime/posix/put_back/signals.h"
 #include "runtime/posix/screen.h"

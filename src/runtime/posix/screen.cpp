@@ -12,7 +12,7 @@
 #include "runtime/console.h"
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
-#include "runtime/posix/input/position_query.h"
+#include "runtime/posix/input/questions.h"
 #include "runtime/posix/put_back/put_back.h"
 #include "runtime/posix/put_back/signals.h"
 #include "runtime/posix/terminal/cursor_visibility.h"

@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <signal.h>
 
-#include "runtime/posix/input/position_query.h"
+#include "runtime/posix/input/questions.h"
 #include "runtime/posix/put_back/put_back.h"
 #include "runtime/posix/terminal/record.h"
 #include "runtime/posix/terminal/tty.h"
