@@ -16,10 +16,8 @@
 #include "runtime/posix/put_back/put_back.h"
 #include "runtime/posix/put_back/signals.h"
 #include "runtime/posix/terminal/cursor_visibility.h"
-#include "runtime/posix/terminal/entry.h"
-#include "runtime/posix/terminal/output.h"
 #include "runtime/posix/terminal/record.h"
-#include "runtime/posix/terminal/sequences.h"
+#include "runtime/posix/terminal/terminfo.h"
 #include "runtime/posix/terminal/unibilium_c.h"
 
 namespace versw {

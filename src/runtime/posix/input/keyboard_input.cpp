@@ -9,8 +9,8 @@
 #include "runtime/host.h"
 #include "runtime/posix/keys/decoder.h"
 #include "runtime/posix/process/io.h"
-#include "runtime/posix/terminal/entry.h"
 #include "runtime/posix/terminal/record.h"
+#include "runtime/posix/terminal/terminfo.h"
 #include "runtime/posix/terminal/tty.h"
 
 namespace versw {

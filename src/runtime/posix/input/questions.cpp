@@ -10,7 +10,7 @@
 #include "runtime/posix/terminal/alt_modes.h"
 #include "runtime/posix/terminal/bytes.h"
 #include "runtime/posix/terminal/record.h"
-#include "runtime/posix/terminal/sequences.h"
+#include "runtime/posix/terminal/terminfo.h"
 #include "runtime/posix/terminal/tty.h"
 
 namespace versw {

@@ -5,7 +5,7 @@
 #ifndef VERSW_RUNTIME_POSIX_PUT_BACK_PUT_BACK_H
 #define VERSW_RUNTIME_POSIX_PUT_BACK_PUT_BACK_H
 
-#include "runtime/posix/terminal/output.h"
+#include "runtime/posix/terminal/terminfo.h"
 
 namespace versw {
 namespace posix {

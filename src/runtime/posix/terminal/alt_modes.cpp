@@ -1,7 +1,7 @@
 #include "runtime/posix/terminal/alt_modes.h"
 
 #include "runtime/posix/terminal/record.h"
-#include "runtime/posix/terminal/sequences.h"
+#include "runtime/posix/terminal/terminfo.h"
 
 namespace versw {
 namespace posix {

@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "runtime/posix/terminal/output.h"
+#include "runtime/posix/terminal/terminfo.h"
 
 namespace versw {
 namespace posix {

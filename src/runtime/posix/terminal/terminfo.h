@@ -1,15 +1,33 @@
-// Every sequence that versw writes to a terminal, in one place, each with
-// why it is written. Those that terminfo names are written as the
-// terminal's own entry spells them (expanded with their parameters); the
-// others are the same on every terminal that understands them. Nothing is
-// written to a terminal whose entry lacks cup or csr: it gets plain lines.
-#ifndef VERSW_RUNTIME_POSIX_TERMINAL_SEQUENCES_H
-#define VERSW_RUNTIME_POSIX_TERMINAL_SEQUENCES_H
+// The terminal through its terminfo entry: the entry of the type that TERM
+// names, read once; every sequence versw writes to the terminal; and the
+// buffer that gathers them, expanded, and writes them out in one piece.
+#ifndef VERSW_RUNTIME_POSIX_TERMINAL_TERMINFO_H
+#define VERSW_RUNTIME_POSIX_TERMINAL_TERMINFO_H
+
+#include <stddef.h>
+#include <stdint.h>
 
 #include "runtime/posix/terminal/unibilium_c.h"
 
 namespace versw {
 namespace posix {
+
+// ==== The terminfo entry of the terminal type that TERM names, read once for
+// the run: the key decoder takes its key strings from it, the screen calls
+// their sequences. It is kept to the end of the process, since the strings
+// that the signal path writes point into it.
+
+// The name TERM gives, or null when it gives none.
+const char* terminal_type();
+// The entry, read on the first call; null where TERM names no type or
+// terminfo has no entry for it.
+const unibi_term* terminal_entry();
+
+// ==== Every sequence that versw writes to a terminal, in one place, each with
+// why it is written. Those that terminfo names are written as the
+// terminal's own entry spells them (expanded with their parameters); the
+// others are the same on every terminal that understands them. Nothing is
+// written to a terminal whose entry lacks cup or csr: it gets plain lines.
 namespace sequence {
 
 // ---- Questions, asked once at start in one write, the position last: its
@@ -70,6 +88,31 @@ constexpr char scroll_fallback[] = "\n";
 constexpr char blank[] = " ";
 
 }  // namespace sequence
+// ==== Bytes for the terminal, gathered and written out in one piece.
+class TerminalOutput {
+  public:
+    // constexpr: a buffer at namespace scope is in place before start-up
+    // runs, with no initialiser to run.
+    constexpr explicit TerminalOutput(int fd) : fd_(fd) {}
+
+    void bytes(const void* data, size_t count);
+    void text(const char* nul_terminated);
+    // A terminfo string with up to two numeric parameters, expanded by
+    // expand_terminfo (no call a signal handler may not make); nothing when
+    // the terminal lacks it or its expansion is too long.
+    void capability(const unibi_term* term, unibi_string which, int first = 0, int second = 0);
+    // The same for a terminfo string already looked up; nothing for null.
+    void capability(const char* format, int first = 0, int second = 0);
+    // Writes everything gathered; bytes the terminal will not take are lost.
+    void flush();
+
+  private:
+    static constexpr size_t capacity = 2048;
+    int fd_;
+    uint8_t buffer_[capacity] = {};
+    size_t used_ = 0;
+};
+
 }  // namespace posix
 }  // namespace versw
 

@@ -1,5 +1,6 @@
-#include "runtime/posix/terminal/output.h"
+#include "runtime/posix/terminal/terminfo.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "runtime/posix/process/io.h"
@@ -7,6 +8,31 @@
 
 namespace versw {
 namespace posix {
+namespace {
+
+struct Entry {
+    bool looked;
+    unibi_term* term;
+};
+
+Entry entry;
+
+}  // namespace
+
+const char* terminal_type() {
+    const char* name = getenv("TERM");
+    return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+
+const unibi_term* terminal_entry() {
+    if (!entry.looked) {
+        entry.looked = true;
+        const char* name = terminal_type();
+        entry.term = name != nullptr ? unibi_from_term(name) : nullptr;
+    }
+    return entry.term;
+}
+
 namespace {
 
 constexpr size_t longest_capability = 256;
