@@ -50,7 +50,7 @@ bool scan_reply_bytes(const uint8_t* bytes, size_t count, ReplyScanner* scanner)
             case Reply::position:
                 return true;
             case Reply::mode:
-                alt_prefix_note_report(scanner->mode(), scanner->mode_state());
+                alt_modes_note_report(scanner->mode(), scanner->mode_state());
                 break;
             case Reply::none:
                 break;

@@ -58,7 +58,7 @@ void write_set_up(TerminalOutput& to, bool keep_cursor) {
     write_text_region(to);
     if (keep_cursor) to.capability(record.term, sequence::rc);
     write_colours(to);
-    alt_prefix_write(&to, true);
+    alt_modes_write(&to, true);
 }
 
 void write_put_back(TerminalOutput& to, bool touched, int row, int column) {
@@ -66,7 +66,7 @@ void write_put_back(TerminalOutput& to, bool touched, int row, int column) {
     if (record.set_up != 0) {
         if (height >= fewest_rows) to.capability(record.term, sequence::csr, 0, height - 1);
         to.capability(record.term, sequence::sgr0);
-        alt_prefix_write(&to, false);
+        alt_modes_write(&to, false);
     }
     if (!touched && record.set_up == 0 && record.cursor_hidden == 0) return;
     write_cursor_shown(to);

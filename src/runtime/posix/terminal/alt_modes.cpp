@@ -24,7 +24,7 @@ constexpr int mode_count = sizeof escape_modes / sizeof escape_modes[0];
 
 }  // namespace
 
-void alt_prefix_note_report(uint16_t mode, uint16_t state) {
+void alt_modes_note_report(uint16_t mode, uint16_t state) {
     for (int i = 0; i < mode_count; ++i) {
         if (escape_modes[i].number != mode) continue;
         const int bit = 1 << i;
@@ -33,7 +33,7 @@ void alt_prefix_note_report(uint16_t mode, uint16_t state) {
     }
 }
 
-void alt_prefix_write(TerminalOutput* out, bool on) {
+void alt_modes_write(TerminalOutput* out, bool on) {
     const int reset = record.alt_modes_reset;
     for (int i = 0; i < mode_count; ++i) {
         if ((reset & (1 << i)) != 0) out->text(on ? escape_modes[i].set : escape_modes[i].reset);

@@ -17,11 +17,11 @@ namespace versw {
 namespace posix {
 
 // A mode report that came in reply.
-void alt_prefix_note_report(uint16_t mode, uint16_t state);
+void alt_modes_note_report(uint16_t mode, uint16_t state);
 
 // Writes the set (`on`) or the reset of every mode the record holds as
 // reported reset. Async-signal-safe; writing either twice does no harm.
-void alt_prefix_write(TerminalOutput* out, bool on);
+void alt_modes_write(TerminalOutput* out, bool on);
 
 }  // namespace posix
 }  // namespace versw
