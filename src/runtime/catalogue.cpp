@@ -1,6 +1,6 @@
-#include "catalogue.h"
+#include "runtime/catalogue.h"
 
-#include "error_numbers.h"
+#include "runtime/error_numbers.h"
 
 namespace versw {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "../byte_string.h"
+#include "byte_string.h"
 
 namespace versw {
 

@@ -1,8 +1,8 @@
-#include "console.h"
+#include "runtime/console.h"
 
-#include "error_numbers.h"
-#include "host.h"
-#include "program_end.h"
+#include "runtime/error_numbers.h"
+#include "runtime/host.h"
+#include "runtime/program_end.h"
 
 namespace versw {
 namespace {

@@ -1,8 +1,8 @@
-#include "error_report.h"
+#include "runtime/error_report.h"
 
-#include "../main_routine.h"
-#include "catalogue.h"
-#include "console.h"
+#include "main_routine.h"
+#include "runtime/catalogue.h"
+#include "runtime/console.h"
 
 namespace versw {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "host.h"
+#include "runtime/host.h"
 
 namespace versw {
 

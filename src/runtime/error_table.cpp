@@ -1,6 +1,6 @@
-#include "error_table.h"
+#include "runtime/error_table.h"
 
-#include "error_numbers.h"
+#include "runtime/error_numbers.h"
 
 namespace versw {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "failure.h"
+#include "runtime/failure.h"
 
 namespace versw {
 

@@ -1,4 +1,4 @@
-#include "extended_keys.h"
+#include "runtime/extended_keys.h"
 
 namespace versw {
 namespace {

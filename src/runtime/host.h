@@ -8,8 +8,8 @@
 
 #include <stdint.h>
 
-#include "../byte_string.h"
-#include "failure.h"
+#include "byte_string.h"
+#include "runtime/failure.h"
 
 namespace versw {
 

@@ -1,4 +1,4 @@
-#include "name_lookup.h"
+#include "runtime/name_lookup.h"
 
 namespace versw {
 namespace {

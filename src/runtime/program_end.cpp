@@ -1,11 +1,11 @@
-#include "program_end.h"
+#include "runtime/program_end.h"
 
-#include "../main_routine.h"
-#include "../map_header.h"
-#include "catalogue.h"
-#include "console.h"
-#include "error_report.h"
-#include "host.h"
+#include "main_routine.h"
+#include "map_header.h"
+#include "runtime/catalogue.h"
+#include "runtime/console.h"
+#include "runtime/error_report.h"
+#include "runtime/host.h"
 
 namespace versw {
 namespace {

@@ -1,11 +1,11 @@
-#include "start_sequence.h"
+#include "runtime/start_sequence.h"
 
-#include "../main_routine.h"
-#include "../map_header.h"
-#include "catalogue.h"
-#include "console.h"
-#include "host.h"
-#include "program_end.h"
+#include "main_routine.h"
+#include "map_header.h"
+#include "runtime/catalogue.h"
+#include "runtime/console.h"
+#include "runtime/host.h"
+#include "runtime/program_end.h"
 
 namespace versw {
 

@@ -2,7 +2,7 @@
 #ifndef VERSW_RUNTIME_START_SEQUENCE_H
 #define VERSW_RUNTIME_START_SEQUENCE_H
 
-#include "../command_line.h"
+#include "command_line.h"
 
 namespace versw {
 

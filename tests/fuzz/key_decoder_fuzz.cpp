@@ -11,7 +11,7 @@
 #include <stdlib.h>
 
 #include "runtime/extended_keys.h"
-#include "runtime/posix/key_decoder.h"
+#include "runtime/posix/keys/decoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/posix/cursor_visibility.h"
+#include "runtime/posix/terminal/cursor_visibility.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "case_name.h"
 #include "runtime/pc/cp437.h"
-#include "runtime/posix/key_decoder.h"
-#include "runtime/posix/key_table.h"
+#include "runtime/posix/keys/decoder.h"
+#include "runtime/posix/keys/pc_codes.h"
 
 namespace {
 

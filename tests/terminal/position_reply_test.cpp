@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "runtime/posix/position_reply.h"
+#include "runtime/posix/input/questions.h"
 
 namespace {
 

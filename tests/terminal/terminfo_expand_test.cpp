@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/posix/terminfo_expand.h"
-#include "runtime/posix/unibilium_c.h"
+#include "runtime/posix/terminal/terminfo_expand.h"
+#include "runtime/posix/terminal/unibilium_c.h"
 #include "test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "dos_errors.h"
+#include "runtime/dos/dos_errors.h"
 
 #include <stddef.h>
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../failure.h"
+#include "runtime/failure.h"
 
 namespace versw {
 namespace dos {

@@ -1,9 +1,9 @@
 // Files of the DOS host: handle calls of INT 21h, their error codes and the
 // extended error turned into failure kinds.
-#include "dos_errors.h"
-#include "dos_system.h"
-#include "function_numbers.h"
-#include "int_call.h"
+#include "runtime/dos/dos_errors.h"
+#include "runtime/dos/dos_system.h"
+#include "runtime/dos/function_numbers.h"
+#include "runtime/dos/int_call.h"
 #include "runtime/host.h"
 
 namespace versw {

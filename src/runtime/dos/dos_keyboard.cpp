@@ -2,10 +2,10 @@
 // functions where the BIOS has them; break checking through DOS. While keys
 // are awaited, no DOS call reads the console but the one that takes the ^C
 // of a Ctrl+Break already passed over, so none can take a waiting Ctrl+C.
-#include "dos_system.h"
-#include "far_memory.h"
-#include "function_numbers.h"
-#include "int_call.h"
+#include "runtime/dos/dos_system.h"
+#include "runtime/dos/far_memory.h"
+#include "runtime/dos/function_numbers.h"
+#include "runtime/dos/int_call.h"
 #include "runtime/host.h"
 #include "runtime/pc/bios_keys.h"
 

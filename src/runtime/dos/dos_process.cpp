@@ -1,12 +1,12 @@
 // Process primitives of the DOS host: the version check, the critical-error
 // handler, the memory check of the start-up code, the error location and
 // the exit.
-#include "dos_errors.h"
-#include "dos_system.h"
-#include "far_memory.h"
-#include "function_numbers.h"
-#include "int_call.h"
 #include "runtime/catalogue.h"
+#include "runtime/dos/dos_errors.h"
+#include "runtime/dos/dos_system.h"
+#include "runtime/dos/far_memory.h"
+#include "runtime/dos/function_numbers.h"
+#include "runtime/dos/int_call.h"
 #include "runtime/host.h"
 
 extern "C" {

@@ -1,9 +1,9 @@
 // The screen of the DOS host: the text mode as the BIOS set it up, written
 // straight into text video memory, scrolled and its cursor set through the
 // video BIOS (INT 10h).
-#include "far_memory.h"
-#include "function_numbers.h"
-#include "int_call.h"
+#include "runtime/dos/far_memory.h"
+#include "runtime/dos/function_numbers.h"
+#include "runtime/dos/int_call.h"
 #include "runtime/host.h"
 
 namespace versw {

@@ -1,7 +1,7 @@
 // Standard output and standard input of the DOS host: handles 1 and 0.
-#include "dos_system.h"
-#include "function_numbers.h"
-#include "int_call.h"
+#include "runtime/dos/dos_system.h"
+#include "runtime/dos/function_numbers.h"
+#include "runtime/dos/int_call.h"
 #include "runtime/host.h"
 
 namespace versw {

@@ -2,7 +2,7 @@
 // taken up first, the command tail of the segment prefix goes to the core,
 // and the start sequence does the rest.
 #include "command_line.h"
-#include "dos_system.h"
+#include "runtime/dos/dos_system.h"
 #include "runtime/start_sequence.h"
 
 // The command tail: its length, then the text, ended by a CR.

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "register_block.h"
+#include "runtime/dos/register_block.h"
 
 namespace versw {
 namespace dos {

@@ -1,6 +1,6 @@
-#include "bios_keys.h"
+#include "runtime/pc/bios_keys.h"
 
-#include "../extended_keys.h"
+#include "runtime/extended_keys.h"
 
 namespace versw {
 namespace pc {

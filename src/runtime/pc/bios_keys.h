@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "../../byte_string.h"
+#include "byte_string.h"
 
 namespace versw {
 namespace pc {

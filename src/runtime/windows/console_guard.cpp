@@ -1,6 +1,6 @@
-#include "console_guard.h"
+#include "runtime/windows/console_guard.h"
 
-#include "key_events.h"
+#include "runtime/windows/key_events.h"
 
 namespace versw {
 namespace windows {

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "command_line.h"
-#include "console_guard.h"
 #include "runtime/start_sequence.h"
+#include "runtime/windows/console_guard.h"
 
 namespace {
 

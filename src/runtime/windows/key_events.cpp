@@ -1,4 +1,4 @@
-#include "key_events.h"
+#include "runtime/windows/key_events.h"
 
 #include "runtime/extended_keys.h"
 #include "runtime/pc/bios_keys.h"

@@ -1,4 +1,4 @@
-#include "win32_errors.h"
+#include "runtime/windows/win32_errors.h"
 
 #include <stddef.h>
 

@@ -5,7 +5,7 @@
 
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
-#include "win32_errors.h"
+#include "runtime/windows/win32_errors.h"
 
 namespace versw {
 namespace host {

@@ -3,9 +3,9 @@
 // key event.
 #include <windows.h>
 
-#include "console_guard.h"
-#include "key_events.h"
 #include "runtime/host.h"
+#include "runtime/windows/console_guard.h"
+#include "runtime/windows/key_events.h"
 
 namespace versw {
 namespace windows {

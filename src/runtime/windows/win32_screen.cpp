@@ -3,9 +3,9 @@
 // black; its rows scroll as the console scrolls its buffer.
 #include <windows.h>
 
-#include "console_guard.h"
 #include "runtime/host.h"
 #include "runtime/pc/cp437.h"
+#include "runtime/windows/console_guard.h"
 
 namespace versw {
 namespace host {

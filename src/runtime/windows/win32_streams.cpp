@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "runtime/host.h"
-#include "win32_errors.h"
+#include "runtime/windows/win32_errors.h"
 
 namespace versw {
 namespace host {

@@ -1,7 +1,7 @@
 // The Linux program: the arguments go to the core joined by blanks, and the
 // start sequence does everything.
 #include "command_line.h"
-#include "runtime/posix/posix_start.h"
+#include "runtime/posix/process/process.h"
 #include "runtime/start_sequence.h"
 
 int main(int argc, char** argv) {
