@@ -72,10 +72,10 @@ TEST_P(IdleWait, GivesItsTimeAway) {
         dos.make_directory("MAPHEAD.VRX");
         lines.push_back("cls");
         lines.push_back("DOSTEST K 266C");
-        lines.push_back(std::string("DOSTEST A ") + kPromptRow + answer + "1579 14 0 0");
+        lines.push_back(std::string("DOSTEST A ") + kPromptRow + answer + "1579 14");
     } else {
         dos.put("MAPHEAD.VRX", Pattern(100));
-        lines.push_back("DOSTEST A FF" + answer + "266C 14 0 0");
+        lines.push_back("DOSTEST A FF" + answer + "266C 14");
     }
     lines.push_back("VERSW");
     const int errorlevel = c.return_prompt ? 75 : 0;

@@ -24,18 +24,28 @@
 //                 command line) and writes what it found to HOLE.DAT (see
 //                 write_hole_report)
 //   P page        makes that display page (hex) the active one
-//   A row answer w1 t1 w2 t2
+//   A row answer w1 t1 [w2 t2 [w3 t3]]
 //                 stays resident and watches: from the moment the row (hex)
 //                 of the active page begins with "Hit" (row FF: from the
 //                 first keyboard peek, INT 16h 01h or 11h) it counts timer
-//                 ticks (the one at which it saw the row is tick 1), puts the key word w1 into the
-//                 type-ahead at tick t1 and w2 at tick t2 (hex; a word 0000 with tick 0: none), and
-//                 from tick 2 to tick t1 counts the keyboard peeks, the
-//                 INT 2Fh 1680h calls (answered with AL 0, as a multitasker
-//                 does, when `answer` is 1) and the INT 28h calls, each
-//                 count stopping at FFFFh
+//                 ticks (the one at which it saw the row is tick 1) and puts
+//                 each key word into the type-ahead at its tick (hex; the
+//                 word 0000 is a Ctrl+Break as the BIOS takes it: the
+//                 type-ahead emptied, the break flag set, INT 1Bh, then the
+//                 word); from tick 2 to tick t1 it counts the keyboard peeks,
+//                 the INT 2Fh 1680h calls (answered with AL 0, as a
+//                 multitasker does, when `answer` is 1) and the INT 28h
+//                 calls, each count stopping at FFFFh
 //   N             writes what a resident A counted to IDLE.DAT (see
 //                 write_watch_report)
+//   Z             stays resident and holds the ^C of a Ctrl+Break in front
+//                 of the console input, as MS-DOS does: from INT 1Bh on, the
+//                 next console input call of INT 21h (01h, 06h with DL FFh,
+//                 07h, 08h, 0Ah, 0Bh, 0Ch, or 3Fh from handle 0) finds it;
+//                 06h takes it as the character 03h, the others count as
+//                 DOS's own ^C
+//   Y             writes what a resident Z saw to HOLD.DAT (see
+//                 write_hold_report)
 //   J open ext device create name
 //                 runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with its INT 21h calls failing as the hex values say,
@@ -80,10 +90,8 @@ void dostest_watch_idle();
 extern const uint16_t dostest_watch_mark;
 extern uint8_t watch_row;
 extern uint8_t watch_answer;
-extern uint16_t watch_first_word;
-extern uint16_t watch_first_tick;
-extern uint16_t watch_second_word;
-extern uint16_t watch_second_tick;
+extern uint16_t watch_events[6];
+extern uint16_t watch_last_tick;
 extern uint16_t watch_old_timer[2];
 extern uint16_t watch_old_keyboard[2];
 extern uint16_t watch_old_multiplex[2];
@@ -91,6 +99,14 @@ extern uint16_t watch_old_idle[2];
 extern const uint16_t watch_peeks;
 extern const uint16_t watch_slices;
 extern const uint16_t watch_idles;
+void dostest_hold_break();
+void dostest_hold_dos();
+extern const uint16_t dostest_hold_mark;
+extern uint16_t hold_old_dos[2];
+extern uint16_t hold_old_break[2];
+extern const uint8_t hold_held;
+extern const uint8_t hold_taken;
+extern const uint8_t hold_seen_by_dos;
 void dostest_inject_handler();
 extern uint16_t inject_open;
 extern uint16_t inject_extended;
@@ -265,23 +281,35 @@ dostest_watch_timer:
         movb    $0, %cs:watch_counting
         cmp     $2, %ax
         jb      3f
-        cmp     %cs:watch_first_tick, %ax
+        cmp     %cs:watch_events + 2, %ax
         jae     3f
         movb    $1, %cs:watch_counting
-3:      cmp     %cs:watch_first_tick, %ax
-        jne     4f
-        mov     %cs:watch_first_word, %cx
+3:      mov     $watch_events, %bx
+4:      cmp     %cs:2(%bx), %ax
+        jne     6f
+        mov     %cs:(%bx), %cx
         push    %ax
-        mov     $0x05, %ah
+        test    %cx, %cx
+        jnz     5f
+        # Ctrl+Break, as the keyboard interrupt of the BIOS takes it: the
+        # type-ahead emptied, the break flag set, INT 1Bh, then the word 0.
+        pushw   %ds
+        mov     $0x40, %ax
+        mov     %ax, %ds
+        mov     0x1C, %ax
+        mov     %ax, 0x1A
+        orb     $0x80, 0x71
+        popw    %ds
+        int     $0x1B
+5:      mov     $0x05, %ah
         int     $0x16
         pop     %ax
-4:      cmp     %cs:watch_second_tick, %ax
+6:      add     $4, %bx
+        cmp     $watch_events_end, %bx
+        jb      4b
+        cmp     %cs:watch_last_tick, %ax
         jb      9f
         movb    $2, %cs:watch_state
-        mov     %cs:watch_second_word, %cx
-        jcxz    9f
-        mov     $0x05, %ah
-        int     $0x16
 9:      popw    %es
         pop     %cx
         pop     %bx
@@ -331,15 +359,15 @@ dostest_watch_idle:
 
         .data
         .balign 2
-        .globl  dostest_watch_mark, watch_row, watch_answer, watch_first_word
-        .globl  watch_first_tick, watch_second_word, watch_second_tick
+        .globl  dostest_watch_mark, watch_row, watch_answer, watch_events
+        .globl  watch_last_tick
         .globl  watch_old_timer, watch_old_keyboard, watch_old_multiplex
         .globl  watch_old_idle, watch_peeks, watch_slices, watch_idles
 dostest_watch_mark:     .word 0x4157
-watch_first_word:       .word 0
-watch_first_tick:       .word 0
-watch_second_word:      .word 0
-watch_second_tick:      .word 0
+        # Key word and tick of each event, the first one ending the count.
+watch_events:           .word 0, 0, 0, 0, 0, 0
+watch_events_end:
+watch_last_tick:        .word 0
 watch_tick:             .word 0
 watch_peeks:            .word 0
 watch_slices:           .word 0
@@ -352,6 +380,60 @@ watch_row:              .byte 0
 watch_answer:           .byte 0
 watch_state:            .byte 0
 watch_counting:         .byte 0
+        .text
+)");
+
+// Resident after Z: the ^C that MS-DOS holds after a Ctrl+Break, and who
+// took it.
+asm(R"(
+        .text
+        .globl  dostest_hold_break, dostest_hold_dos
+dostest_hold_break:
+        movb    $1, %cs:hold_held
+        iretw
+dostest_hold_dos:
+        cmpb    $0, %cs:hold_held
+        je      9f
+        cmp     $0x06, %ah
+        jne     1f
+        cmp     $0xFF, %dl
+        jne     9f
+        movb    $0, %cs:hold_held
+        movb    $1, %cs:hold_taken
+        mov     $0x03, %al
+        # A character is there: the zero flag clear in the flags that INT
+        # pushed.
+        push    %bp
+        mov     %sp, %bp
+        andw    $0xFFBF, 6(%bp)
+        pop     %bp
+        iretw
+1:      cmp     $0x3F, %ah
+        jne     2f
+        test    %bx, %bx
+        jne     9f
+        jmp     3f
+2:      cmp     $0x01, %ah
+        je      3f
+        cmp     $0x07, %ah
+        jb      9f
+        cmp     $0x0C, %ah
+        ja      9f
+        cmp     $0x09, %ah
+        je      9f
+3:      movb    $0, %cs:hold_held
+        movb    $1, %cs:hold_seen_by_dos
+9:      ljmpw   *%cs:hold_old_dos
+        .data
+        .balign 2
+        .globl  dostest_hold_mark, hold_old_dos, hold_old_break
+        .globl  hold_held, hold_taken, hold_seen_by_dos
+dostest_hold_mark:      .word 0x485A
+hold_old_dos:           .word 0, 0
+hold_old_break:         .word 0, 0
+hold_held:              .byte 0
+hold_taken:             .byte 0
+hold_seen_by_dos:       .byte 0
         .text
 )");
 
@@ -674,11 +756,11 @@ void hook_vector(uint8_t number, void (*handler)(), uint16_t* old) {
 [[noreturn]] void watch(Arguments& arguments) {
     watch_row = static_cast<uint8_t>(arguments.hex());
     watch_answer = static_cast<uint8_t>(arguments.hex());
-    watch_first_word = arguments.hex();
-    watch_first_tick = arguments.hex();
-    watch_second_word = arguments.hex();
-    watch_second_tick = arguments.hex();
-    if (watch_second_tick == 0) watch_second_tick = 0xFFFF;
+    for (uint8_t i = 0; i < 6 && arguments.more(); i += 2) {
+        watch_events[i] = arguments.hex();
+        watch_events[i + 1] = arguments.hex();
+        if (watch_events[i + 1] > watch_last_tick) watch_last_tick = watch_events[i + 1];
+    }
     hook_vector(0x16, dostest_watch_keyboard, watch_old_keyboard);
     hook_vector(0x2F, dostest_watch_multiplex, watch_old_multiplex);
     hook_vector(0x28, dostest_watch_idle, watch_old_idle);
@@ -701,6 +783,33 @@ void write_watch_report() {
     put_hex(line + 18, count(&watch_slices));
     put_hex(line + 29, count(&watch_idles));
     const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset("IDLE.DAT"));
+    if (carry()) return;
+    write_bytes(handle, line, sizeof line - 1);
+    dos_call(dos_function::close, handle);
+}
+
+[[noreturn]] void hold_breaks() {
+    hook_vector(0x1B, dostest_hold_break, hold_old_break);
+    hook_vector(0x21, dostest_hold_dos, hold_old_dos);
+    keep_this_program();
+}
+
+// HOLD.DAT, one line: "held=H taken=T dos=D bios=B" and CR LF: whether a
+// ^C is still held, whether 06h took one, whether another console call met
+// one (each 0 or 1, or "?" without a resident Z), and whether the BIOS
+// break flag is set.
+void write_hold_report() {
+    const uint16_t segment = far_word(0, 0x1B * 4 + 2);
+    const bool found = far_word(segment, near_offset(&dostest_hold_mark)) == dostest_hold_mark;
+    const auto flag = [&](const uint8_t* value) {
+        return found ? static_cast<char>('0' + far_byte(segment, near_offset(value))) : '?';
+    };
+    char line[] = "held=. taken=. dos=. bios=.\r\n";
+    line[5] = flag(&hold_held);
+    line[13] = flag(&hold_taken);
+    line[19] = flag(&hold_seen_by_dos);
+    line[26] = (far_byte(0x40, 0x71) & 0x80) != 0 ? '1' : '0';
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset("HOLD.DAT"));
     if (carry()) return;
     write_bytes(handle, line, sizeof line - 1);
     dos_call(dos_function::close, handle);
@@ -1035,6 +1144,11 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             watch(arguments);
         case 'N':
             write_watch_report();
+            break;
+        case 'Z':
+            hold_breaks();
+        case 'Y':
+            write_hold_report();
             break;
         case 'P':
             set_page(arguments);
