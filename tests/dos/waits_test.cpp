@@ -125,14 +125,14 @@ INSTANTIATE_TEST_SUITE_P(Dos, IdleWait, testing::ValuesIn(kIdleCases),
                          });
 
 // The pause of the return prompt, bounded both ways in ticks: DOSTEST A
-// puts a first key into the type-ahead at the given tick after the prompt
-// appeared and a second one at tick 12. The first key answers the prompt
-// when the pause was over by then (the second then still waits in the
-// type-ahead afterwards); else it is discarded and the second answers.
+// puts keys into the type-ahead at the given ticks after the prompt
+// appeared, and a last one (Z) at tick 12. The keys in the pause are
+// discarded, every one of them; the first key after it answers the prompt,
+// and Z then still waits in the type-ahead afterwards. Else Z answers.
 struct PauseCase {
     const char* name;
-    const char* tick;
-    bool first_answers;
+    const char* keys;  // for DOSTEST A: word and tick of each
+    bool z_left;
 };
 
 void PrintTo(const PauseCase& c, std::ostream* out) {
@@ -147,7 +147,7 @@ TEST_P(ReturnPromptPause, LastsTwoTimerTicks) {
     dos.make_directory("MAPHEAD.VRX");
     std::vector<std::string> lines = {
         "cls", "DOSTEST K 266C",
-        std::string("DOSTEST A ") + kPromptRow + " 0 1579 " + c.tick + " 2C7A C", "VERSW"};
+        std::string("DOSTEST A ") + kPromptRow + " 0 " + c.keys + " 2C7A C", "VERSW"};
     for (const std::string& line : DosboxSession::record_errorlevel(75)) lines.push_back(line);
     lines.push_back("DOSTEST W 14");
     lines.push_back("DOSTEST D");
@@ -158,15 +158,16 @@ TEST_P(ReturnPromptPause, LastsTwoTimerTicks) {
     const std::vector<std::string> rows = screen_rows(dump, 80);
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[6], kHitAnyKey);
-    EXPECT_EQ(dump.keys_waiting, c.first_answers ? 1 : 0)
-        << (c.first_answers ? "the key after the pause did not answer the prompt"
-                            : "a key within the pause answered the prompt");
+    EXPECT_EQ(dump.keys_waiting, c.z_left ? 1 : 0)
+        << (c.z_left ? "the key after the pause did not answer the prompt"
+                     : "a key within the pause answered the prompt");
     EXPECT_TRUE(dos.errorlevel_was(75));
 }
 
 const PauseCase kPauseCases[] = {
-    {"KeyInTheSecondTickIsPassedOver", "2", false},
-    {"KeyInTheThirdTickAnswers", "3", true},
+    {"KeyInTheSecondTickIsPassedOver", "1579 2", false},
+    {"KeyInTheThirdTickAnswers", "1579 3", true},
+    {"TwoKeysInTheSecondTickArePassedOver", "1579 2 2D78 2", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, ReturnPromptPause, testing::ValuesIn(kPauseCases),
