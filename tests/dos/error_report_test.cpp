@@ -259,6 +259,7 @@ namespace {
 struct SharingCase {
     const char* name;
     const char* failure;  // DOSTEST J's values before the program
+    const char* version;  // for DOSBox's VER SET, empty: DOSBox's own
 };
 
 void PrintTo(const SharingCase& c, std::ostream* out) {
@@ -271,8 +272,9 @@ TEST_P(SharingViolation, ReportsPermissionDenied) {
     DosboxSession dos;
     dos.put("KEY", "l");
     dos.put("MAPHEAD.VRX", Pattern(100));
-    std::vector<std::string> lines = {std::string("DOSTEST J ") + GetParam().failure +
-                                      " C:\\VERSW.COM < KEY > OUT"};
+    std::vector<std::string> lines;
+    if (*GetParam().version != '\0') lines.push_back(std::string("ver set ") + GetParam().version);
+    lines.push_back(std::string("DOSTEST J ") + GetParam().failure + " C:\\VERSW.COM < KEY > OUT");
     for (const std::string& line : DosboxSession::record_errorlevel(70)) lines.push_back(line);
     std::string log;
     ASSERT_TRUE(dos.run(lines, &log)) << log;
@@ -283,8 +285,10 @@ TEST_P(SharingViolation, ReportsPermissionDenied) {
 }
 
 const SharingCase kSharingCases[] = {
-    {"ErrorCode32", "20 0 FF 0"},
-    {"AccessDeniedExtended32", "5 20 FF 0"},
+    {"ErrorCode32", "20 0 FF 0 0", ""},
+    {"AccessDeniedExtended32", "5 20 FF 0 0", ""},
+    // DOS 3.0 has the extended error already.
+    {"AccessDeniedExtended32OnDos3", "5 20 FF 0 0", "3 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, SharingViolation, testing::ValuesIn(kSharingCases),
@@ -309,6 +313,7 @@ struct ReportCase {
     const char* failure;  // DOSTEST J's values before the program
     const char* text;     // of the error number
     int error_number;
+    const char* call = "binary_open";  // the main routine's call that failed
 };
 
 void PrintTo(const ReportCase& c, std::ostream* out) {
@@ -316,26 +321,33 @@ void PrintTo(const ReportCase& c, std::ostream* out) {
 }
 
 const ReportCase kReportCases[] = {
-    {"NOPATH", "3 0 FF 0", "Path not found", 76},
-    {"DENIED", "5 5 FF 0", "Path/File access error", 75},
-    {"LOCKED", "5 21 FF 0", "Permission denied", 70},
-    {"LOCK", "21 0 FF 0", "Permission denied", 70},
-    {"NODRIVE", "F 0 FF 0", "Device unavailable", 68},
-    {"WPROT", "13 0 FF 0", "Permission denied", 70},
-    {"NREADY", "15 0 FF 0", "Disk not ready", 71},
-    {"WFAULT", "1D 0 FF 0", "Device fault", 25},
-    {"NOHANDLE", "4 0 FF 0", "Path/File access error", 75},
-    {"GONE", "2 0 FF 0", "File not found", 53},
-    {"DIRFULL", "2 52 FF 5", "Too many files", 67},
-    {"CREPATH", "2 0 FF 3", "Path not found", 76},
-    {"DEVWPROT", "1 53 0 0", "Permission denied", 70},
-    {"DEVUNIT", "1 53 1 0", "Device unavailable", 68},
-    {"DEVREADY", "1 53 2 0", "Disk not ready", 71},
-    {"DEVCMD", "1 53 3 0", "Device I/O error", 57},
-    {"DEVMEDIA", "1 53 7 0", "Disk-media error", 72},
-    {"DEVWRITE", "1 53 A 0", "Device fault", 25},
-    {"DEVGEN", "1 53 C 0", "Device I/O error", 57},
-    {"DEVSHARE", "1 53 D 0", "Permission denied", 70},
+    {"NOPATH", "3 0 FF 0 0", "Path not found", 76},
+    {"DENIED", "5 5 FF 0 0", "Path/File access error", 75},
+    {"LOCKED", "5 21 FF 0 0", "Permission denied", 70},
+    {"LOCK", "21 0 FF 0 0", "Permission denied", 70},
+    {"NODRIVE", "F 0 FF 0 0", "Device unavailable", 68},
+    {"WPROT", "13 0 FF 0 0", "Permission denied", 70},
+    {"NREADY", "15 0 FF 0 0", "Disk not ready", 71},
+    {"WFAULT", "1D 0 FF 0 0", "Device fault", 25},
+    {"NOHANDLE", "4 0 FF 0 0", "Path/File access error", 75},
+    {"GONE", "2 0 FF 0 0", "File not found", 53},
+    {"DIRFULL", "2 52 FF 5 0", "Too many files", 67},
+    {"CREPATH", "2 0 FF 3 0", "Path not found", 76},
+    {"DEVWPROT", "1 53 0 0 0", "Permission denied", 70},
+    {"DEVUNIT", "1 53 1 0 0", "Device unavailable", 68},
+    {"DEVREADY", "1 53 2 0 0", "Disk not ready", 71},
+    {"DEVCMD", "1 53 3 0 0", "Device I/O error", 57},
+    {"DEVMEDIA", "1 53 7 0 0", "Disk-media error", 72},
+    {"DEVWRITE", "1 53 A 0 0", "Device fault", 25},
+    {"DEVGEN", "1 53 C 0 0", "Device I/O error", 57},
+    {"DEVSHARE", "1 53 D 0 0", "Permission denied", 70},
+    // A sharing violation as MS-DOS reports it through the handler: general
+    // failure, and the extended error 32.
+    {"SHARING", "1 20 C 0 0", "Permission denied", 70},
+    // The file appeared between the failed open and the create, which
+    // then refuses it (error 80); opening it again fails once more.
+    {"APPEARED", "2 0 FF 50 0", "File not found", 53},
+    {"READFAIL", "0 0 FF 0 5", "Device I/O error", 57, "poll_key"},
 };
 constexpr size_t kLoadedHigher = 10;  // the cases from this one on
 
@@ -365,11 +377,17 @@ class ReportLine : public DosboxTestWithCases<ReportCase> {
         delete session_;
         session_ = nullptr;
     }
-    static std::string psp(const ReportCase& c) {
+    // What J noted: the program's segment, and the critical-error
+    // handler's answer.
+    static std::pair<std::string, std::string> noted(const ReportCase& c) {
         const std::string text = session_->get(std::string(c.dir) + "/PSP.DAT").value_or("");
         std::smatch m;
-        return std::regex_match(text, m, std::regex("psp=([0-9A-F]{4})\r\n")) ? m[1].str() : "";
+        if (!std::regex_match(text, m, std::regex("psp=([0-9A-F]{4}) answer=([0-9A-F]{4})\r\n"))) {
+            return {"", ""};
+        }
+        return {m[1].str(), m[2].str()};
     }
+    static std::string psp(const ReportCase& c) { return noted(c).first; }
     static inline DosboxSession* session_ = nullptr;
     static inline bool ended_ = false;
     static inline std::string log_;
@@ -381,13 +399,16 @@ TEST_P(ReportLine, NamesTheErrorTheLoadSegmentAndTheCallSite) {
     const std::string dir = std::string(c.dir) + "/";
     const std::string segment = psp(c);
     ASSERT_FALSE(segment.empty()) << session_->get(dir + "PSP.DAT").value_or("(no PSP.DAT)");
-    const std::string offset = CallSite("binary_open");
-    ASSERT_FALSE(offset.empty()) << "no call of the open in the main routine";
+    const std::string offset = CallSite(c.call);
+    ASSERT_FALSE(offset.empty()) << "no call of " << c.call << " in the main routine";
     EXPECT_EQ(session_->get(dir + "OUT").value_or("(no output)"),
               kPrompt + "\r\n" + c.text + " in module VERSW    at address " + segment + ":" +
                   offset + "\r\n");
     EXPECT_TRUE(session_->get(dir + "GE").has_value() && !session_->get(dir + "GT").has_value())
         << "ERRORLEVEL is not " << c.error_number;
+    // DOS 3.1 and later let the handler answer "fail".
+    const bool device = std::string(c.failure).find(" FF ") == std::string::npos;
+    EXPECT_EQ(noted(c).second, device ? "0003" : "00FF");
 }
 
 TEST_F(ReportLine, LoadedElsewhereTheSegmentFollows) {
@@ -404,6 +425,50 @@ TEST_F(ReportLine, LoadedElsewhereTheSegmentFollows) {
 INSTANTIATE_TEST_SUITE_P(Dos, ReportLine, testing::ValuesIn(kReportCases),
                          [](const testing::TestParamInfo<ReportCase>& param_info) {
                              return std::string(param_info.param.dir);
+                         });
+
+}  // namespace
+
+namespace {
+
+// The critical-error handler's answer: "fail" where DOS allows it (3.1 and
+// later), else "ignore"; VERSW reports the device failure either way.
+struct AnswerCase {
+    const char* name;
+    const char* version;  // for DOSBox's VER SET
+    const char* answer;   // AL, as J notes it
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CriticalErrorAnswer : public DosboxTestWithCases<AnswerCase> {};
+
+TEST_P(CriticalErrorAnswer, FailsWhereDosAllowsItElseIgnores) {
+    const AnswerCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    std::vector<std::string> lines = {std::string("ver set ") + c.version,
+                                      "DOSTEST J 1 53 2 0 0 C:\\VERSW.COM < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(71)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    std::string base, offset;
+    EXPECT_TRUE(EndsWithReport(dos.get("OUT"), kPrompt, "Disk not ready", &base, &offset));
+    EXPECT_TRUE(dos.errorlevel_was(71));
+    const std::string noted = dos.get("PSP.DAT").value_or("");
+    EXPECT_EQ(noted.substr(noted.find("answer=")), std::string("answer=") + c.answer + "\r\n");
+}
+
+const AnswerCase kAnswerCases[] = {
+    {"Dos3_0", "3 0", "0000"},
+    {"Dos3_10", "3 10", "0003"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, CriticalErrorAnswer, testing::ValuesIn(kAnswerCases),
+                         [](const testing::TestParamInfo<AnswerCase>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 }  // namespace

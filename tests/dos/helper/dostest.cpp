@@ -46,17 +46,21 @@
 //                 DOS's own ^C
 //   Y             writes what a resident Z saw to HOLD.DAT (see
 //                 write_hold_report)
-//   J open ext device create name
+//   J open ext device create read name
 //                 runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with its INT 21h calls failing as the hex values say,
-//                 and writes the segment of its program segment prefix to
-//                 PSP.DAT ("psp=SSSS" and CR LF); ends with its return code:
+//                 and writes the segment of its program segment prefix and
+//                 what its critical-error handler answered (AL; FF: never
+//                 called) to PSP.DAT ("psp=SSSS answer=AAAA" and CR LF);
+//                 ends with its return code:
 //                   open    every open (3Dh) fails with this error code (0: none)
 //                   ext     the extended error (59h) after such a failure
 //                   device  FF: none; else each failing open first calls the
 //                           critical-error handler (INT 24h) with this device
 //                           error code, and the open fails with 53h (83)
 //                   create  every create (3Ch, 5Bh) fails with this code (0: none)
+//                   read    every read (3Fh) of handle 0 fails with this code
+//                           (0: none)
 //   I fault name  runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with INT 21h failing for it as `fault` says, and ends
 //                 with its return code:
@@ -113,6 +117,8 @@ extern uint16_t inject_extended;
 extern uint16_t inject_device;
 extern uint16_t inject_create;
 extern const uint16_t inject_psp;
+extern uint16_t inject_read;
+extern const uint8_t inject_answer;
 // The stack room that the linker script gives every program built with it.
 extern const char versw_stack_size[];
 }
@@ -456,6 +462,7 @@ dostest_inject_handler:
         mov     $0x38, %ah              # disk, data area; fail, retry, ignore allowed
         mov     $1, %al                 # drive B:
         int     $0x24
+        mov     %al, %cs:inject_answer
         pop     %di
         pop     %ax
         mov     $0x53, %ax              # fail on INT 24h
@@ -477,7 +484,15 @@ dostest_inject_handler:
         orw     $1, 6(%bp)
         pop     %bp
         iretw
-4:      cmp     $0x59, %ah
+4:      cmp     $0x3F, %ah
+        jne     7f
+        test    %bx, %bx
+        jne     9f
+        cmpw    $0, %cs:inject_read
+        je      9f
+        mov     %cs:inject_read, %ax
+        jmp     5b
+7:      cmp     $0x59, %ah
         jne     6f
         cmpb    $0, %cs:inject_failed
         je      9f
@@ -504,12 +519,15 @@ dostest_inject_handler:
         .data
         .balign 2
         .globl  inject_open, inject_extended, inject_device, inject_create, inject_psp
+        .globl  inject_read, inject_answer
 inject_open:            .word 0
 inject_extended:        .word 0
 inject_device:          .word 0xFF
 inject_create:          .word 0
 inject_psp:             .word 0
+inject_read:            .word 0
 inject_failed:          .byte 0
+inject_answer:          .byte 0xFF
         .text
 )");
 
@@ -1035,6 +1053,7 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     inject_extended = arguments.hex();
     inject_device = arguments.hex();
     inject_create = arguments.hex();
+    inject_read = arguments.hex();
     char name[64];
     arguments.word(name, sizeof name);
     dos_call(dos_function::resize_memory, own_paragraphs);
@@ -1046,8 +1065,9 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_inject_handler)));
     const uint8_t code = low_byte(run_program(name));
     set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
-    char line[] = "psp=....\r\n";
+    char line[] = "psp=.... answer=....\r\n";
     put_hex(line + 4, inject_psp);
+    put_hex(line + 16, inject_answer);
     const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset("PSP.DAT"));
     if (!carry()) {
         write_bytes(handle, line, sizeof line - 1);
