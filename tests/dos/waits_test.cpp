@@ -88,7 +88,8 @@ TEST_P(IdleWait, GivesItsTimeAway) {
     EXPECT_TRUE(dos.errorlevel_was(errorlevel));
     const Counts counts = read_counts(dos);
     ASSERT_TRUE(counts.read) << dos.get("IDLE.DAT").value_or("(no IDLE.DAT)");
-    const bool asks = *c.version == '\0';
+    // INT 2Fh exists from DOS 3.0 on.
+    const bool asks = *c.version != '2';
     if (c.multitasker) {
         EXPECT_GT(counts.peeks, 20 * kCountedTicks) << "the wait halted though the slice was taken";
     } else {
@@ -114,6 +115,7 @@ const IdleCase kIdleCases[] = {
     {"KeyWait", "", false, false},
     {"KeyWaitUnderAMultitasker", "", true, false},
     {"KeyWaitOnDos2", "2 10", false, false},
+    {"KeyWaitOnDos3_0", "3 0", false, false},
     {"ReturnPrompt", "", false, true},
     {"ReturnPromptUnderAMultitasker", "", true, true},
     {"ReturnPromptOnDos2", "2 10", false, true},
