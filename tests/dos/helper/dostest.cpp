@@ -46,7 +46,7 @@
 //                 DOS's own ^C
 //   Y             writes what a resident Z saw to HOLD.DAT (see
 //                 write_hold_report)
-//   J open ext device create read name
+//   J open ext device create read write name
 //                 runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with its INT 21h calls failing as the hex values say,
 //                 and writes the segment of its program segment prefix and
@@ -61,6 +61,9 @@
 //                   create  every create (3Ch, 5Bh) fails with this code (0: none)
 //                   read    every read (3Fh) of handle 0 fails with this code
 //                           (0: none)
+//                   write   every write (40h) to this handle (0: none) calls
+//                           the critical-error handler with the device
+//                           error code, and fails with 53h
 //   I fault name  runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with INT 21h failing for it as `fault` says, and ends
 //                 with its return code:
@@ -118,6 +121,7 @@ extern uint16_t inject_device;
 extern uint16_t inject_create;
 extern const uint16_t inject_psp;
 extern uint16_t inject_read;
+extern uint16_t inject_write;
 extern const uint8_t inject_answer;
 // The stack room that the linker script gives every program built with it.
 extern const char versw_stack_size[];
@@ -450,7 +454,24 @@ asm(R"(
         .text
         .globl  dostest_inject_handler
 dostest_inject_handler:
-        cmp     $0x3D, %ah
+        cmp     $0x40, %ah
+        jne     8f
+        cmpw    $0, %cs:inject_write
+        je      9f
+        cmp     %cs:inject_write, %bx
+        jne     9f
+        push    %ax
+        push    %di
+        mov     %cs:inject_device, %di
+        mov     $0x39, %ah              # disk, data area, a write; fail, retry, ignore allowed
+        mov     $1, %al                 # drive B:
+        int     $0x24
+        mov     %al, %cs:inject_answer
+        pop     %di
+        pop     %ax
+        mov     $0x53, %ax              # fail on INT 24h
+        jmp     5f
+8:      cmp     $0x3D, %ah
         jne     1f
         cmpw    $0, %cs:inject_open
         je      9f
@@ -519,13 +540,14 @@ dostest_inject_handler:
         .data
         .balign 2
         .globl  inject_open, inject_extended, inject_device, inject_create, inject_psp
-        .globl  inject_read, inject_answer
+        .globl  inject_read, inject_write, inject_answer
 inject_open:            .word 0
 inject_extended:        .word 0
 inject_device:          .word 0xFF
 inject_create:          .word 0
 inject_psp:             .word 0
 inject_read:            .word 0
+inject_write:           .word 0
 inject_failed:          .byte 0
 inject_answer:          .byte 0xFF
         .text
@@ -1054,6 +1076,7 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     inject_device = arguments.hex();
     inject_create = arguments.hex();
     inject_read = arguments.hex();
+    inject_write = arguments.hex();
     char name[64];
     arguments.word(name, sizeof name);
     dos_call(dos_function::resize_memory, own_paragraphs);
