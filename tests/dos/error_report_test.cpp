@@ -285,10 +285,10 @@ TEST_P(SharingViolation, ReportsPermissionDenied) {
 }
 
 const SharingCase kSharingCases[] = {
-    {"ErrorCode32", "20 0 FF 0 0 0", ""},
-    {"AccessDeniedExtended32", "5 20 FF 0 0 0", ""},
+    {"ErrorCode32", "20 0 FF 0 0 0 FF", ""},
+    {"AccessDeniedExtended32", "5 20 FF 0 0 0 FF", ""},
     // DOS 3.0 has the extended error already.
-    {"AccessDeniedExtended32OnDos3", "5 20 FF 0 0 0", "3 0"},
+    {"AccessDeniedExtended32OnDos3", "5 20 FF 0 0 0 FF", "3 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, SharingViolation, testing::ValuesIn(kSharingCases),
@@ -321,33 +321,33 @@ void PrintTo(const ReportCase& c, std::ostream* out) {
 }
 
 const ReportCase kReportCases[] = {
-    {"NOPATH", "3 0 FF 0 0 0", "Path not found", 76},
-    {"DENIED", "5 5 FF 0 0 0", "Path/File access error", 75},
-    {"LOCKED", "5 21 FF 0 0 0", "Permission denied", 70},
-    {"LOCK", "21 0 FF 0 0 0", "Permission denied", 70},
-    {"NODRIVE", "F 0 FF 0 0 0", "Device unavailable", 68},
-    {"WPROT", "13 0 FF 0 0 0", "Permission denied", 70},
-    {"NREADY", "15 0 FF 0 0 0", "Disk not ready", 71},
-    {"WFAULT", "1D 0 FF 0 0 0", "Device fault", 25},
-    {"NOHANDLE", "4 0 FF 0 0 0", "Path/File access error", 75},
-    {"GONE", "2 0 FF 0 0 0", "File not found", 53},
-    {"DIRFULL", "2 52 FF 5 0 0", "Too many files", 67},
-    {"CREPATH", "2 0 FF 3 0 0", "Path not found", 76},
-    {"DEVWPROT", "1 53 0 0 0 0", "Permission denied", 70},
-    {"DEVUNIT", "1 53 1 0 0 0", "Device unavailable", 68},
-    {"DEVREADY", "1 53 2 0 0 0", "Disk not ready", 71},
-    {"DEVCMD", "1 53 3 0 0 0", "Device I/O error", 57},
-    {"DEVMEDIA", "1 53 7 0 0 0", "Disk-media error", 72},
-    {"DEVWRITE", "1 53 A 0 0 0", "Device fault", 25},
-    {"DEVGEN", "1 53 C 0 0 0", "Device I/O error", 57},
-    {"DEVSHARE", "1 53 D 0 0 0", "Permission denied", 70},
+    {"NOPATH", "3 0 FF 0 0 0 FF", "Path not found", 76},
+    {"DENIED", "5 5 FF 0 0 0 FF", "Path/File access error", 75},
+    {"LOCKED", "5 21 FF 0 0 0 FF", "Permission denied", 70},
+    {"LOCK", "21 0 FF 0 0 0 FF", "Permission denied", 70},
+    {"NODRIVE", "F 0 FF 0 0 0 FF", "Device unavailable", 68},
+    {"WPROT", "13 0 FF 0 0 0 FF", "Permission denied", 70},
+    {"NREADY", "15 0 FF 0 0 0 FF", "Disk not ready", 71},
+    {"WFAULT", "1D 0 FF 0 0 0 FF", "Device fault", 25},
+    {"NOHANDLE", "4 0 FF 0 0 0 FF", "Path/File access error", 75},
+    {"GONE", "2 0 FF 0 0 0 FF", "File not found", 53},
+    {"DIRFULL", "2 52 FF 5 0 0 FF", "Too many files", 67},
+    {"CREPATH", "2 0 FF 3 0 0 FF", "Path not found", 76},
+    {"DEVWPROT", "1 53 0 0 0 0 FF", "Permission denied", 70},
+    {"DEVUNIT", "1 53 1 0 0 0 FF", "Device unavailable", 68},
+    {"DEVREADY", "1 53 2 0 0 0 FF", "Disk not ready", 71},
+    {"DEVCMD", "1 53 3 0 0 0 FF", "Device I/O error", 57},
+    {"DEVMEDIA", "1 53 7 0 0 0 FF", "Disk-media error", 72},
+    {"DEVWRITE", "1 53 A 0 0 0 FF", "Device fault", 25},
+    {"DEVGEN", "1 53 C 0 0 0 FF", "Device I/O error", 57},
+    {"DEVSHARE", "1 53 D 0 0 0 FF", "Permission denied", 70},
     // A sharing violation as MS-DOS reports it through the handler: general
     // failure, and the extended error 32.
-    {"SHARING", "1 20 C 0 0 0", "Permission denied", 70},
+    {"SHARING", "1 20 C 0 0 0 FF", "Permission denied", 70},
     // The file appeared between the failed open and the create, which
     // then refuses it (error 80); opening it again fails once more.
-    {"APPEARED", "2 0 FF 50 0 0", "File not found", 53},
-    {"READFAIL", "0 0 FF 0 5 0", "Device I/O error", 57, "poll_key"},
+    {"APPEARED", "2 0 FF 50 0 0 FF", "File not found", 53},
+    {"READFAIL", "0 0 FF 0 5 0 FF", "Device I/O error", 57, "poll_key"},
 };
 constexpr size_t kLoadedHigher = 10;  // the cases from this one on
 
@@ -450,7 +450,7 @@ TEST_P(CriticalErrorAnswer, FailsWhereDosAllowsItElseIgnores) {
     DosboxSession dos;
     dos.put("KEY", "l");
     std::vector<std::string> lines = {std::string("ver set ") + c.version,
-                                      "DOSTEST J 1 53 2 0 0 0 C:\\VERSW.COM < KEY > OUT"};
+                                      "DOSTEST J 1 53 2 0 0 0 FF C:\\VERSW.COM < KEY > OUT"};
     for (const std::string& line : DosboxSession::record_errorlevel(71)) lines.push_back(line);
     std::string log;
     ASSERT_TRUE(dos.run(lines, &log)) << log;
@@ -519,13 +519,34 @@ TEST_P(DeviceFailureAtAWrite, IsReportedOnceOrLostWithTheOutput) {
 }
 
 const WriteCase kWriteCases[] = {
-    {"MapHeaderFile", "0 53 2 0 0 5", true},
-    {"StandardOutput", "0 53 2 0 0 1", false},
+    {"MapHeaderFile", "0 53 2 0 0 5 FF", true},
+    {"StandardOutput", "0 53 2 0 0 1 FF", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, DeviceFailureAtAWrite, testing::ValuesIn(kWriteCases),
                          [](const testing::TestParamInfo<WriteCase>& param_info) {
                              return std::string(param_info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// Where reading and writing is denied but writing alone is not (as a
+// network server may grant it), the write-only open that follows patches
+// the normal version's entry.
+TEST_F(DosErrors, OpenFallsBackToWriteOnly) {
+    DosboxSession dos;
+    dos.put("KEY", "x");
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    std::vector<std::string> lines = {"DOSTEST J 5 5 FF 0 0 0 2 C:\\VERSW.COM < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    EXPECT_EQ(dos.get("OUT"), kPrompt + kNormalLine);
+    EXPECT_TRUE(dos.errorlevel_was(0));
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), std::string("\x08\0\0\0", 4))));
+}
 
 }  // namespace

@@ -46,7 +46,7 @@
 //                 DOS's own ^C
 //   Y             writes what a resident Z saw to HOLD.DAT (see
 //                 write_hold_report)
-//   J open ext device create read write name
+//   J open ext device create read write mode name
 //                 runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with its INT 21h calls failing as the hex values say,
 //                 and writes the segment of its program segment prefix and
@@ -64,6 +64,9 @@
 //                   write   every write (40h) to this handle (0: none) calls
 //                           the critical-error handler with the device
 //                           error code, and fails with 53h
+//                   mode    FF: `open` applies to every open; else only to
+//                           those with this access (AL bits 0-1: 0 read,
+//                           1 write, 2 read and write)
 //   I fault name  runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with INT 21h failing for it as `fault` says, and ends
 //                 with its return code:
@@ -122,6 +125,7 @@ extern uint16_t inject_create;
 extern const uint16_t inject_psp;
 extern uint16_t inject_read;
 extern uint16_t inject_write;
+extern uint8_t inject_mode;
 extern const uint8_t inject_answer;
 // The stack room that the linker script gives every program built with it.
 extern const char versw_stack_size[];
@@ -475,7 +479,14 @@ dostest_inject_handler:
         jne     1f
         cmpw    $0, %cs:inject_open
         je      9f
-        cmpw    $0xFF, %cs:inject_device
+        cmpb    $0xFF, %cs:inject_mode
+        je      7f
+        push    %ax
+        and     $0x03, %al
+        cmp     %cs:inject_mode, %al
+        pop     %ax
+        jne     9f
+7:      cmpw    $0xFF, %cs:inject_device
         je      2f
         push    %ax
         push    %di
@@ -506,14 +517,14 @@ dostest_inject_handler:
         pop     %bp
         iretw
 4:      cmp     $0x3F, %ah
-        jne     7f
+        jne     10f
         test    %bx, %bx
         jne     9f
         cmpw    $0, %cs:inject_read
         je      9f
         mov     %cs:inject_read, %ax
         jmp     5b
-7:      cmp     $0x59, %ah
+10:     cmp     $0x59, %ah
         jne     6f
         cmpb    $0, %cs:inject_failed
         je      9f
@@ -540,7 +551,7 @@ dostest_inject_handler:
         .data
         .balign 2
         .globl  inject_open, inject_extended, inject_device, inject_create, inject_psp
-        .globl  inject_read, inject_write, inject_answer
+        .globl  inject_read, inject_write, inject_answer, inject_mode
 inject_open:            .word 0
 inject_extended:        .word 0
 inject_device:          .word 0xFF
@@ -550,6 +561,7 @@ inject_read:            .word 0
 inject_write:           .word 0
 inject_failed:          .byte 0
 inject_answer:          .byte 0xFF
+inject_mode:            .byte 0xFF
         .text
 )");
 
@@ -1077,6 +1089,7 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     inject_create = arguments.hex();
     inject_read = arguments.hex();
     inject_write = arguments.hex();
+    inject_mode = static_cast<uint8_t>(arguments.hex());
     char name[64];
     arguments.word(name, sizeof name);
     dos_call(dos_function::resize_memory, own_paragraphs);
