@@ -26,8 +26,9 @@
 //   P page        makes that display page (hex) the active one
 //   A row answer w1 t1 [w2 t2 [w3 t3]]
 //                 stays resident and watches: from the moment the row (hex)
-//                 of the active page begins with "Hit" (row FF: from the
-//                 first keyboard peek, INT 16h 01h or 11h) it counts timer
+//                 of the active page shows the return prompt ("Hit" in
+//                 columns 1 to 3, "m" in column 31; row FF: from the first
+//                 keyboard peek, INT 16h 01h or 11h) it counts timer
 //                 ticks (the one at which it saw the row is tick 1) and puts
 //                 each key word into the type-ahead at its tick (hex; the
 //                 word 0000 is a Ctrl+Break as the BIOS takes it: the
@@ -255,7 +256,8 @@ dostest_eject_mark:     .asciz "@@ EJECT"
 )");
 
 // Resident after A: the watch of a waiting program. The timer handler (INT
-// 1Ch) starts the watch when the row shows "Hit" and counts its ticks; the
+// 1Ch) starts the watch when the row shows the return prompt and counts its
+// ticks; the
 // keyboard (INT 16h), multiplex (INT 2Fh) and idle (INT 28h) handlers count
 // the calls made while watch_counting is set.
 asm(R"(
@@ -286,6 +288,10 @@ dostest_watch_timer:
         cmpb    $'i', %es:2(%bx)
         jne     9f
         cmpb    $'t', %es:4(%bx)
+        jne     9f
+        # The last letter of "Hit any key to return to system": the whole
+        # prompt is there.
+        cmpb    $'m', %es:60(%bx)
         jne     9f
         movb    $1, %cs:watch_state
         movw    $1, %cs:watch_tick
