@@ -2,7 +2,10 @@
 // of the address, its exit status, and the start-up failure form.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,35 @@
 #include "screen_dump.h"
 
 namespace {
+
+// The offset that a failure reported from the main routine's call of the
+// function whose name holds `callee` shows: the address right after that
+// call, from the disassembly of the linked program. Empty when there is
+// no such call.
+std::string CallSite(const std::string& callee) {
+    const std::string command = std::string(VERSW_OBJDUMP) +
+                                " -d -M i8086 --disassemble=_ZN5versw12main_routineEv " +
+                                VERSW_DOS_ELF + " 2> /dev/null";
+    std::FILE* listing = popen(command.c_str(), "r");
+    if (listing == nullptr) return "";
+    static const std::regex call(
+        "^\\s*([0-9a-f]+):\\t((?:[0-9a-f]{2} )+)\\s*\\tcall\\w*\\s+[0-9a-f]+ <([^>]+)>.*\\n?$");
+    std::string found;
+    char line[512];
+    std::smatch m;
+    while (std::fgets(line, sizeof line, listing) != nullptr) {
+        const std::string text(line);
+        if (!std::regex_match(text, m, call) || m[3].str().find(callee) == std::string::npos)
+            continue;
+        const unsigned after =
+            static_cast<unsigned>(std::stoul(m[1], nullptr, 16) + m[2].str().size() / 3);
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04X", after);
+        found = digits;
+    }
+    pclose(listing);
+    return found;
+}
 
 // "<CR LF><text> in module VERSW    at address XXXX:XXXX<CR LF>" at the end of
 // `out`, after exactly `before`; the two address groups go to base, offset.
@@ -71,7 +103,8 @@ TEST_F(DosErrors, WriteFailureOnAReadOnlyDriveComesAfterTheResultLine) {
     ASSERT_TRUE(EndsWithReport(dos.get("OUT2"), kPrompt + kNormalLine, "Path/File access error",
                                &write_base, &write_offset));
     EXPECT_EQ(open_base, write_base);
-    EXPECT_NE(open_offset, write_offset);
+    EXPECT_EQ(open_offset, CallSite("binary_open"));
+    EXPECT_EQ(write_offset, CallSite("positioned_write"));
     EXPECT_EQ(dos.get_from_cdrom("MAPHEAD.VRX"), Pattern(100));
     EXPECT_TRUE(dos.errorlevel_was(75));
 }
@@ -227,13 +260,14 @@ INSTANTIATE_TEST_SUITE_P(Dos, LittleMemory, testing::ValuesIn(kMemoryCases), Cas
 namespace {
 
 // A sharing violation (DOS error 32) at the open, as SHARE gives it when
-// another program holds the file: DOSBox has no SHARE, so DOSTEST I makes
+// another program holds the file: DOSBox has no SHARE, so DOSTEST J makes
 // DOS's open fail that way for VERSW, either with 32 itself or with access
 // denied and 32 as the extended error. Both are 70, Permission denied, and
 // the file is left as it was.
 struct SharingCase {
     const char* name;
-    const char* fault;  // DOSTEST I's fault letter
+    const char* failure;  // DOSTEST J's values before the program
+    const char* version;  // for DOSBox's VER SET, empty: DOSBox's own
 };
 
 void PrintTo(const SharingCase& c, std::ostream* out) {
@@ -246,8 +280,9 @@ TEST_P(SharingViolation, ReportsPermissionDenied) {
     DosboxSession dos;
     dos.put("KEY", "l");
     dos.put("MAPHEAD.VRX", Pattern(100));
-    std::vector<std::string> lines = {std::string("DOSTEST I ") + GetParam().fault +
-                                      " C:\\VERSW.COM < KEY > OUT"};
+    std::vector<std::string> lines;
+    if (*GetParam().version != '\0') lines.push_back(std::string("ver set ") + GetParam().version);
+    lines.push_back(std::string("DOSTEST J ") + GetParam().failure + " C:\\VERSW.COM < KEY > OUT");
     for (const std::string& line : DosboxSession::record_errorlevel(70)) lines.push_back(line);
     std::string log;
     ASSERT_TRUE(dos.run(lines, &log)) << log;
@@ -258,10 +293,265 @@ TEST_P(SharingViolation, ReportsPermissionDenied) {
 }
 
 const SharingCase kSharingCases[] = {
-    {"ErrorCode32", "S"},
-    {"AccessDeniedExtended32", "A"},
+    {"ErrorCode32", "20 0 FF 0 0 0 FF", ""},
+    {"AccessDeniedExtended32", "5 20 FF 0 0 0 FF", ""},
+    // DOS 3.0 has the extended error already.
+    {"AccessDeniedExtended32OnDos3", "5 20 FF 0 0 0 FF", "3 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, SharingViolation, testing::ValuesIn(kSharingCases), CaseName());
+
+}  // namespace
+
+namespace {
+
+// Every error number that the DOS host gives for a failed open, with its
+// report line exactly: DOSTEST J makes DOS's calls fail for VERSW with an
+// error code (and the extended error after it), or first calls VERSW's
+// critical-error handler with a device error code, as DOS does for a
+// failing drive. The address is the segment DOS loaded VERSW at (its
+// program segment prefix, which J notes) and the offset right after the
+// main routine's call of the open. A resident DOSTEST T halfway makes the
+// later cases load higher.
+struct ReportCase {
+    const char* dir;
+    const char* failure;  // DOSTEST J's values before the program
+    const char* text;     // of the error number
+    int error_number;
+    const char* call = "binary_open";  // the main routine's call that failed
+};
+
+void PrintTo(const ReportCase& c, std::ostream* out) {
+    *out << c.dir;
+}
+
+const ReportCase kReportCases[] = {
+    {"NOPATH", "3 0 FF 0 0 0 FF", "Path not found", 76},
+    {"DENIED", "5 5 FF 0 0 0 FF", "Path/File access error", 75},
+    {"LOCKED", "5 21 FF 0 0 0 FF", "Permission denied", 70},
+    {"LOCK", "21 0 FF 0 0 0 FF", "Permission denied", 70},
+    {"NODRIVE", "F 0 FF 0 0 0 FF", "Device unavailable", 68},
+    {"WPROT", "13 0 FF 0 0 0 FF", "Permission denied", 70},
+    {"NREADY", "15 0 FF 0 0 0 FF", "Disk not ready", 71},
+    {"WFAULT", "1D 0 FF 0 0 0 FF", "Device fault", 25},
+    {"NOHANDLE", "4 0 FF 0 0 0 FF", "Path/File access error", 75},
+    {"GONE", "2 0 FF 0 0 0 FF", "File not found", 53},
+    {"DIRFULL", "2 52 FF 5 0 0 FF", "Too many files", 67},
+    {"CREPATH", "2 0 FF 3 0 0 FF", "Path not found", 76},
+    {"DEVWPROT", "1 53 0 0 0 0 FF", "Permission denied", 70},
+    {"DEVUNIT", "1 53 1 0 0 0 FF", "Device unavailable", 68},
+    {"DEVREADY", "1 53 2 0 0 0 FF", "Disk not ready", 71},
+    {"DEVCMD", "1 53 3 0 0 0 FF", "Device I/O error", 57},
+    {"DEVMEDIA", "1 53 7 0 0 0 FF", "Disk-media error", 72},
+    {"DEVWRITE", "1 53 A 0 0 0 FF", "Device fault", 25},
+    {"DEVGEN", "1 53 C 0 0 0 FF", "Device I/O error", 57},
+    {"DEVSHARE", "1 53 D 0 0 0 FF", "Permission denied", 70},
+    // A sharing violation as MS-DOS reports it through the handler: general
+    // failure, and the extended error 32.
+    {"SHARING", "1 20 C 0 0 0 FF", "Permission denied", 70},
+    // The file appeared between the failed open and the create, which
+    // then refuses it (error 80); opening it again fails once more.
+    {"APPEARED", "2 0 FF 50 0 0 FF", "File not found", 53},
+    {"READFAIL", "0 0 FF 0 5 0 FF", "Device I/O error", 57, "poll_key"},
+};
+constexpr size_t kLoadedHigher = 10;  // the cases from this one on
+
+class ReportLine : public DosboxTestWithCases<ReportCase> {
+  public:
+    static void SetUpTestSuite() {
+        if (!DosboxSession::available()) return;
+        session_ = new DosboxSession;
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < std::size(kReportCases); ++i) {
+            const ReportCase& c = kReportCases[i];
+            if (i == kLoadedHigher) lines.push_back("DOSTEST T 0 0");
+            session_->make_directory(c.dir);
+            session_->put(std::string(c.dir) + "/KEY", "l");
+            lines.push_back(std::string("cd \\") + c.dir);
+            lines.push_back(std::string("C:\\DOSTEST J ") + c.failure +
+                            " C:\\VERSW.COM < KEY > OUT");
+            lines.push_back("if errorlevel " + std::to_string(c.error_number) +
+                            " copy C:\\MARK GE > NUL");
+            lines.push_back("if errorlevel " + std::to_string(c.error_number + 1) +
+                            " copy C:\\MARK GT > NUL");
+            lines.push_back("cd \\");
+        }
+        ended_ = session_->run(lines, &log_);
+    }
+    static void TearDownTestSuite() {
+        delete session_;
+        session_ = nullptr;
+    }
+    // What J noted: the program's segment, and the critical-error
+    // handler's answer.
+    static std::pair<std::string, std::string> noted(const ReportCase& c) {
+        const std::string text = session_->get(std::string(c.dir) + "/PSP.DAT").value_or("");
+        std::smatch m;
+        if (!std::regex_match(text, m, std::regex("psp=([0-9A-F]{4}) answer=([0-9A-F]{4})\r\n"))) {
+            return {"", ""};
+        }
+        return {m[1].str(), m[2].str()};
+    }
+    static std::string psp(const ReportCase& c) { return noted(c).first; }
+    static inline DosboxSession* session_ = nullptr;
+    static inline bool ended_ = false;
+    static inline std::string log_;
+};
+
+TEST_P(ReportLine, NamesTheErrorTheLoadSegmentAndTheCallSite) {
+    const ReportCase& c = GetParam();
+    ASSERT_TRUE(ended_) << log_;
+    const std::string dir = std::string(c.dir) + "/";
+    const std::string segment = psp(c);
+    ASSERT_FALSE(segment.empty()) << session_->get(dir + "PSP.DAT").value_or("(no PSP.DAT)");
+    const std::string offset = CallSite(c.call);
+    ASSERT_FALSE(offset.empty()) << "no call of " << c.call << " in the main routine";
+    EXPECT_EQ(session_->get(dir + "OUT").value_or("(no output)"),
+              kPrompt + "\r\n" + c.text + " in module VERSW    at address " + segment + ":" +
+                  offset + "\r\n");
+    EXPECT_TRUE(session_->get(dir + "GE").has_value() && !session_->get(dir + "GT").has_value())
+        << "ERRORLEVEL is not " << c.error_number;
+    // DOS 3.1 and later let the handler answer "fail".
+    const bool device = std::string(c.failure).find(" FF ") == std::string::npos;
+    EXPECT_EQ(noted(c).second, device ? "0003" : "00FF");
+}
+
+TEST_F(ReportLine, LoadedElsewhereTheSegmentFollows) {
+    ASSERT_TRUE(ended_) << log_;
+    std::set<std::string> low, high;
+    for (size_t i = 0; i < std::size(kReportCases); ++i) {
+        (i < kLoadedHigher ? low : high).insert(psp(kReportCases[i]));
+    }
+    ASSERT_EQ(low.size(), 1u);
+    ASSERT_EQ(high.size(), 1u);
+    EXPECT_LT(*low.begin(), *high.begin());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, ReportLine, testing::ValuesIn(kReportCases),
+                         [](const testing::TestParamInfo<ReportCase>& param_info) {
+                             return std::string(param_info.param.dir);
+                         });
+
+}  // namespace
+
+namespace {
+
+// The critical-error handler's answer: "fail" where DOS allows it (3.1 and
+// later), else "ignore"; VERSW reports the device failure either way.
+struct AnswerCase {
+    const char* name;
+    const char* version;  // for DOSBox's VER SET
+    const char* answer;   // AL, as J notes it
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CriticalErrorAnswer : public DosboxTestWithCases<AnswerCase> {};
+
+TEST_P(CriticalErrorAnswer, FailsWhereDosAllowsItElseIgnores) {
+    const AnswerCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    std::vector<std::string> lines = {std::string("ver set ") + c.version,
+                                      "DOSTEST J 1 53 2 0 0 0 FF C:\\VERSW.COM < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(71)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    std::string base, offset;
+    EXPECT_TRUE(EndsWithReport(dos.get("OUT"), kPrompt, "Disk not ready", &base, &offset));
+    EXPECT_TRUE(dos.errorlevel_was(71));
+    const std::string noted = dos.get("PSP.DAT").value_or("");
+    EXPECT_EQ(noted.substr(noted.find("answer=")), std::string("answer=") + c.answer + "\r\n");
+}
+
+const AnswerCase kAnswerCases[] = {
+    {"Dos3_0", "3 0", "0000"},
+    {"Dos3_10", "3 10", "0003"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, CriticalErrorAnswer, testing::ValuesIn(kAnswerCases),
+                         [](const testing::TestParamInfo<AnswerCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// A device failure at a write: at the map header file's write it is
+// reported once, for that call (the close after it works); at a write of
+// the prompt to standard output it is lost with the bytes, and the patch
+// goes on.
+struct WriteCase {
+    const char* name;
+    const char* failure;  // DOSTEST J's values before the program
+    bool reported;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DeviceFailureAtAWrite : public DosboxTestWithCases<WriteCase> {};
+
+TEST_P(DeviceFailureAtAWrite, IsReportedOnceOrLostWithTheOutput) {
+    const WriteCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    std::vector<std::string> lines = {std::string("DOSTEST J ") + c.failure +
+                                      " C:\\VERSW.COM < KEY > OUT"};
+    const int errorlevel = c.reported ? 71 : 0;
+    for (const std::string& line : DosboxSession::record_errorlevel(errorlevel)) {
+        lines.push_back(line);
+    }
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    EXPECT_TRUE(dos.errorlevel_was(errorlevel));
+    if (c.reported) {
+        std::string base, offset;
+        EXPECT_TRUE(
+            EndsWithReport(dos.get("OUT"), kPrompt + kLowLine, "Disk not ready", &base, &offset));
+        EXPECT_EQ(offset, CallSite("positioned_write"));
+        EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")), Hex(Pattern(100)));
+    } else {
+        EXPECT_EQ(dos.get("OUT"), "");
+        EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+                  Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+    }
+}
+
+const WriteCase kWriteCases[] = {
+    {"MapHeaderFile", "0 53 2 0 0 5 FF", true},
+    {"StandardOutput", "0 53 2 0 0 1 FF", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, DeviceFailureAtAWrite, testing::ValuesIn(kWriteCases),
+                         [](const testing::TestParamInfo<WriteCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// Where reading and writing is denied but writing alone is not (as a
+// network server may grant it), the write-only open that follows patches
+// the normal version's entry.
+TEST_F(DosErrors, OpenFallsBackToWriteOnly) {
+    DosboxSession dos;
+    dos.put("KEY", "x");
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    std::vector<std::string> lines = {"DOSTEST J 5 5 FF 0 0 0 2 C:\\VERSW.COM < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    EXPECT_EQ(dos.get("OUT"), kPrompt + kNormalLine);
+    EXPECT_TRUE(dos.errorlevel_was(0));
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), std::string("\x08\0\0\0", 4))));
+}
 
 }  // namespace

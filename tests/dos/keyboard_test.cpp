@@ -43,6 +43,9 @@ const TypedCase kCases[] = {
     {"UpperL", "264C", true},
     {"AltL", "2600", false},
     {"F1", "3B00", false},
+    // Only the enhanced functions of the BIOS give F11 and F12; the plain
+    // ones drop them, and the "l" after would choose.
+    {"F11", "8500 266C", false},
     {"GreyUp", "48E0", false},
     {"Enter", "1C0D", false},
     {"CtrlCDoesNotStop", "2E03", false},

@@ -204,6 +204,44 @@ TEST_F(ScreenEdge, RedirectedOutputLeavesTheScreenAndCursorAlone) {
     EXPECT_EQ(dos.get("OUT"), kPrompt + kLowLine);
 }
 
+// With display page 2 active, VERSW writes, scrolls and moves the cursor
+// on that page, from that page's cursor; page 0, with a cursor of its own,
+// keeps its text and its cursor.
+TEST_F(ScreenEdge, WritesOnTheActivePage) {
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    const Dump page0 =
+        run_and_dump(dos,
+                     {"DOSTEST F", "DOSTEST C 14 05", "DOSTEST P 2", "DOSTEST F", "DOSTEST C 05 0A",
+                      "DOSTEST S 0607", "DOSTEST K 266C", "VERSW"},
+                     0, {"DOSTEST D", "copy SCREEN.DAT PAGE2.DAT > NUL", "DOSTEST P 0"});
+    const std::string page2_bytes = dos.get("PAGE2.DAT").value_or("");
+    Dump page2;
+    ASSERT_TRUE(parse_dump(page2_bytes, &page2));
+    ASSERT_EQ(page2_bytes[7], 2) << "not the dump of page 2";
+    ScreenModel model(5, 10);
+    for (const std::string& text : kPromptLines) model.print_line(text);
+    model.print_line(kLow);
+    ASSERT_EQ(page2.cells.size(), model.cells.size());
+    for (int r = 0; r < kRows; ++r) {
+        EXPECT_EQ(row_text(page2.cells, r), row_text(model.cells, r)) << "page 2, row " << r + 1;
+    }
+    EXPECT_EQ(page2.cursor_row, model.row);
+    EXPECT_EQ(page2.cursor_column, model.column);
+    EXPECT_EQ(page2.shape_start << 8 | page2.shape_end, 0x0607);
+
+    const ScreenModel untouched(0x14, 5);
+    ASSERT_EQ(page0.cells.size(), untouched.cells.size());
+    for (int r = 0; r < kRows; ++r) {
+        EXPECT_EQ(row_text(page0.cells, r), row_text(untouched.cells, r))
+            << "page 0, row " << r + 1;
+    }
+    EXPECT_EQ(page0.cursor_row, 0x14);
+    EXPECT_EQ(page0.cursor_column, 5);
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+}
+
 class BreakSetting : public ScreenEdge, public testing::WithParamInterface<int> {};
 
 TEST_P(BreakSetting, IsPutBackAfterTheRun) {

@@ -1,5 +1,6 @@
 // VERSW on FreeDOS with both standard streams redirected: output and map
-// header file byte for byte, and ERRORLEVEL; every case in one boot.
+// header file byte for byte, and ERRORLEVEL; every case in one boot, the
+// last with a Ctrl+Break in the key wait.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,6 +58,8 @@ const std::vector<RedirectedCase>& cases() {
     return all;
 }
 
+constexpr const char* kBreakDir = "BREAKL";
+
 class FreeDosRedirected
     : public FreeDosSuite<FreeDosRedirected, testing::TestWithParam<RedirectedCase>> {
   public:
@@ -75,6 +78,17 @@ class FreeDosRedirected
             }
             marks.push_back(c.dir);
         }
+        // Last, as DOSTEST A stays resident: a Ctrl+Break and "l" put into
+        // the type-ahead together (as the BIOS takes them) while VERSW
+        // waits at the console with its output redirected.
+        machine_->make_directory("B", kBreakDir);
+        machine_->put("B", std::string(kBreakDir) + "/MAPHEAD.VRX", Pattern(100));
+        lines.push_back("A:\\DOSTEST.COM A FF 0 0 9 266C 9");
+        for (const std::string& line :
+             CaseLines(kBreakDir, std::string("A:\\VERSW.COM > A:\\R\\") + kBreakDir + ".OUT")) {
+            lines.push_back(line);
+        }
+        marks.push_back(kBreakDir);
         machine_->boot(lines);
         reached_ = machine_->wait_marks(marks, kCaseSeconds);
         if (reached_ < marks.size()) screen_ = machine_->screen_text();
@@ -89,7 +103,7 @@ std::string FreeDosRedirected::screen_;
 
 TEST_P(FreeDosRedirected, WritesTheLinesAndPatchesTheFile) {
     const RedirectedCase& c = GetParam();
-    ASSERT_EQ(reached_, cases().size()) << "a case did not end in time:\n" << screen_;
+    ASSERT_GE(reached_, cases().size()) << "a case did not end in time:\n" << screen_;
     const std::string dir = c.dir;
     EXPECT_EQ(machine_->errorlevel(dir + ".EL"), 0);
     const std::optional<std::string> file = machine_->get("B", dir + "/" + c.file_name);
@@ -106,8 +120,19 @@ TEST_P(FreeDosRedirected, WritesTheLinesAndPatchesTheFile) {
     EXPECT_EQ(Hex(*file), Hex(expected_file(c)));
 }
 
+// The key after the break chooses: taking DOS's ^C of the break takes no
+// key typed after it.
+TEST_F(FreeDosRedirected, CtrlBreakTogetherWithAKeyLeavesTheKey) {
+    ASSERT_EQ(reached_, cases().size() + 1) << "a case did not end in time:\n" << screen_;
+    const std::string dir = kBreakDir;
+    EXPECT_EQ(machine_->errorlevel(dir + ".EL"), 0);
+    EXPECT_EQ(machine_->result(dir + ".OUT"), kPrompt + kLowLine);
+    EXPECT_EQ(Hex(machine_->get("B", dir + "/MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+}
+
 TEST_F(FreeDosRedirected, LeavesTheDiskClean) {
-    ASSERT_EQ(reached_, cases().size()) << "a case did not end in time:\n" << screen_;
+    ASSERT_EQ(reached_, cases().size() + 1) << "a case did not end in time:\n" << screen_;
     std::string log;
     EXPECT_TRUE(machine_->fsck_clean("B", &log)) << log;
 }

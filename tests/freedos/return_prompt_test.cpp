@@ -1,7 +1,9 @@
 // VERSW on FreeDOS after an error report: the return prompt answered by a
 // key or by Ctrl+Break, in a batch file and at the shell's own prompt, and
 // no prompt with input redirected. After a Ctrl+Break, DOS and the shell
-// see nothing of it: the batch goes on, no ^C, no character lost.
+// see nothing of it: the batch goes on, no ^C, no character lost. A Ctrl+C
+// typed with the choosing key does not stop the patch: break checking is
+// off while VERSW runs.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -61,8 +63,10 @@ class FreeDosReturnPrompt : public FreeDosSuite<FreeDosReturnPrompt> {
             m.make_directory("B", dir);
             m.make_directory("B", std::string(dir) + "/MAPHEAD.VRX");
         }
-        m.make_directory("B", "POLL");
-        m.put("B", "POLL/MAPHEAD.VRX", Pattern(100));
+        for (const char* dir : {"POLL", "CTRLC"}) {
+            m.make_directory("B", dir);
+            m.put("B", std::string(dir) + "/MAPHEAD.VRX", Pattern(100));
+        }
         std::vector<std::string> lines;
         for (const auto& [dir, command] : std::vector<std::pair<std::string, std::string>>{
                  {"KEY", "A:\\VERSW.COM"},
@@ -93,12 +97,23 @@ class FreeDosReturnPrompt : public FreeDosSuite<FreeDosReturnPrompt> {
         });
         at_the_shell("PLAIN",
                      [](FreeDosMachine& machine) { answer_return_prompt(machine, "ctrl-pause"); });
+        // "l" and Ctrl+C in one timer tick: VERSW takes the "l" and patches
+        // the file with the ^C still waiting, which DOS takes for a break
+        // only where break checking is on. Last, as DOSTEST A stays resident.
+        at_the_shell(
+            "CTRLC", [](FreeDosMachine&) {},
+            [](FreeDosMachine& machine) {
+                machine.type("a:\\dostest ");
+                machine.key("shift-a");
+                machine.type(" ff 0 266c 9 2e03 9\n");
+            });
         m.quit();
     }
     // At the shell's prompt: VERSW in B:\<dir>, the keys, then a command
     // typed once the shell waits again.
     static void at_the_shell(const std::string& dir,
-                             const std::function<void(FreeDosMachine&)>& keys) {
+                             const std::function<void(FreeDosMachine&)>& keys,
+                             const std::function<void(FreeDosMachine&)>& before = {}) {
         FreeDosMachine& m = *machine_;
         Outcome& outcome = outcomes_[dir];
         std::string lower = dir;
@@ -107,11 +122,16 @@ class FreeDosReturnPrompt : public FreeDosSuite<FreeDosReturnPrompt> {
         if (!shell_waits(m, "B:\\>")) return;
         m.type("cd \\" + lower + "\n");
         if (!shell_waits(m, prompt)) return;
+        if (before) {
+            before(m);
+            if (!shell_waits(m, prompt)) return;
+        }
         m.type("a:\\versw\n");
         if (!m.wait_until([&] { return m.screen_shows(kPromptLines[0]); }, kCaseSeconds)) return;
         keys(m);
         outcome.ended = shell_waits(m, prompt);
-        if (outcome.ended) {
+        // A ^C that VERSW left (it was typed, not a break) is the shell's.
+        if (outcome.ended && dir != "CTRLC") {
             pause_ms(300);
             m.type("echo typed\n");
             outcome.ended = m.wait_until([&] { return m.row_is("typed"); }, kCaseSeconds);
@@ -161,6 +181,14 @@ TEST_F(FreeDosReturnPrompt, CtrlBreakInTheKeyWaitLeavesTheShellItsNextLine) {
         << outcome.screen;
     expect_no_trace_of_the_break(outcome.screen);
     EXPECT_EQ(Hex(machine_->get("B", "POLL/MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+}
+
+TEST_F(FreeDosReturnPrompt, CtrlCWaitingWhileTheFileIsPatchedDoesNotStopIt) {
+    const Outcome& outcome = outcomes_["CTRLC"];
+    ASSERT_TRUE(outcome.ended) << outcome.screen;
+    EXPECT_NE(outcome.screen.find("|" + kLow + "\n"), std::string::npos) << outcome.screen;
+    EXPECT_EQ(Hex(machine_->get("B", "CTRLC/MAPHEAD.VRX").value_or("")),
               Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
 }
 

@@ -1,6 +1,7 @@
 // VERSW on FreeDOS on the screen: a filled screen and a known cursor shape
 // before the run; the cursor while VERSW waits, read from the display
 // controller; the screen and the cursor after it, as DOSTEST D found them.
+// One case sets mode 3 anew with bit 7, which the video BIOS then reports.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -29,6 +30,9 @@ constexpr int kShapeEnd = 7;
 struct ScreenCase {
     std::string dir;
     int start_row;  // 0-based
+    // Set mode 3 again first, with bit 7 ("keep the screen"), which the
+    // video BIOS then reports along with the mode.
+    bool mode_kept = false;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -36,7 +40,8 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
 }
 
 const std::vector<ScreenCase>& cases() {
-    static const std::vector<ScreenCase> all = {{"MIDDLE", 5}, {"BOTTOM", kRows - 1}};
+    static const std::vector<ScreenCase> all = {
+        {"MIDDLE", 5}, {"BOTTOM", kRows - 1}, {"KEPT", 5, true}};
     return all;
 }
 
@@ -95,11 +100,12 @@ class FreeDosScreen : public FreeDosSuite<FreeDosScreen, testing::TestWithParam<
             machine_->put("B", c.dir + "/MAPHEAD.VRX", Pattern(100));
             char position[16];
             std::snprintf(position, sizeof position, "C %X 0", c.start_row);
+            std::vector<std::string> before = {"A:\\DOSTEST.COM F",
+                                               std::string("A:\\DOSTEST.COM ") + position,
+                                               "A:\\DOSTEST.COM S 0607"};
+            if (c.mode_kept) before.insert(before.begin(), "A:\\DOSTEST.COM R 83 0");
             for (const std::string& line :
-                 ScreenCaseLines(c.dir,
-                                 {"A:\\DOSTEST.COM F", std::string("A:\\DOSTEST.COM ") + position,
-                                  "A:\\DOSTEST.COM S 0607"},
-                                 "A:\\VERSW.COM", {"A:\\DOSTEST.COM D"})) {
+                 ScreenCaseLines(c.dir, before, "A:\\VERSW.COM", {"A:\\DOSTEST.COM D"})) {
                 lines.push_back(line);
             }
         }

@@ -23,12 +23,54 @@
 //                 the program `name` in the hole (INT 21h 4Bh, an empty
 //                 command line) and writes what it found to HOLE.DAT (see
 //                 write_hole_report)
+//   P page        makes that display page (hex) the active one
+//   A row answer w1 t1 [w2 t2 [w3 t3]]
+//                 stays resident and watches: from the moment the row (hex)
+//                 of the active page shows the return prompt ("Hit" in
+//                 columns 1 to 3, "m" in column 31; row FF: from the first
+//                 keyboard peek, INT 16h 01h or 11h) it counts timer
+//                 ticks (the one at which it saw the row is tick 1) and puts
+//                 each key word into the type-ahead at its tick (hex; the
+//                 word 0000 is a Ctrl+Break as the BIOS takes it: the
+//                 type-ahead emptied, the break flag set, INT 1Bh, then the
+//                 word); from tick 2 to tick t1 it counts the keyboard peeks,
+//                 the INT 2Fh 1680h calls (answered with AL 0, as a
+//                 multitasker does, when `answer` is 1) and the INT 28h
+//                 calls, each count stopping at FFFFh
+//   N             writes what a resident A counted to IDLE.DAT (see
+//                 write_watch_report)
+//   Z             stays resident and holds the ^C of a Ctrl+Break in front
+//                 of the console input, as MS-DOS does: from INT 1Bh on, the
+//                 next console input call of INT 21h (01h, 06h with DL FFh,
+//                 07h, 08h, 0Ah, 0Bh, 0Ch, or 3Fh from handle 0) finds it;
+//                 06h takes it as the character 03h, the others count as
+//                 DOS's own ^C
+//   Y             writes what a resident Z saw to HOLD.DAT (see
+//                 write_hold_report)
+//   J open ext device create read write mode name
+//                 runs the program `name` (INT 21h 4Bh, an empty command
+//                 line) with its INT 21h calls failing as the hex values say,
+//                 and writes the segment of its program segment prefix and
+//                 what its critical-error handler answered (AL; FF: never
+//                 called) to PSP.DAT ("psp=SSSS answer=AAAA" and CR LF);
+//                 ends with its return code:
+//                   open    every open (3Dh) fails with this error code (0: none)
+//                   ext     the extended error (59h) after such a failure
+//                   device  FF: none; else each failing open first calls the
+//                           critical-error handler (INT 24h) with this device
+//                           error code, and the open fails with 53h (83)
+//                   create  every create (3Ch, 5Bh) fails with this code (0: none)
+//                   read    every read (3Fh) of handle 0 fails with this code
+//                           (0: none)
+//                   write   every write (40h) to this handle (0: none) calls
+//                           the critical-error handler with the device
+//                           error code, and fails with 53h
+//                   mode    FF: `open` applies to every open; else only to
+//                           those with this access (AL bits 0-1: 0 read,
+//                           1 write, 2 read and write)
 //   I fault name  runs the program `name` (INT 21h 4Bh, an empty command
 //                 line) with INT 21h failing for it as `fault` says, and ends
 //                 with its return code:
-//                   S  every open (3Dh) fails with error 32, a sharing violation
-//                   A  every open fails with error 5, access denied, and the
-//                      extended error (59h) after it is 32
 //                   E  the first write (40h) to a file (handle 5 or above)
 //                      first shows "@@ EJECT" in the top row and waits for a
 //                      key (so that the drive can be emptied), then goes on
@@ -52,6 +94,40 @@ extern uint16_t dostest_resized_to;
 extern uint8_t dostest_stack_fill;
 void dostest_fault_handler();
 extern uint8_t dostest_fault;
+void dostest_watch_timer();
+void dostest_watch_keyboard();
+void dostest_watch_multiplex();
+void dostest_watch_idle();
+extern const uint16_t dostest_watch_mark;
+extern uint8_t watch_row;
+extern uint8_t watch_answer;
+extern uint16_t watch_events[6];
+extern uint16_t watch_last_tick;
+extern uint16_t watch_old_timer[2];
+extern uint16_t watch_old_keyboard[2];
+extern uint16_t watch_old_multiplex[2];
+extern uint16_t watch_old_idle[2];
+extern const uint16_t watch_peeks;
+extern const uint16_t watch_slices;
+extern const uint16_t watch_idles;
+void dostest_hold_break();
+void dostest_hold_dos();
+extern const uint16_t dostest_hold_mark;
+extern uint16_t hold_old_dos[2];
+extern uint16_t hold_old_break[2];
+extern const uint8_t hold_held;
+extern const uint8_t hold_taken;
+extern const uint8_t hold_seen_by_dos;
+void dostest_inject_handler();
+extern uint16_t inject_open;
+extern uint16_t inject_extended;
+extern uint16_t inject_device;
+extern uint16_t inject_create;
+extern const uint16_t inject_psp;
+extern uint16_t inject_read;
+extern uint16_t inject_write;
+extern uint8_t inject_mode;
+extern const uint8_t inject_answer;
 // The stack room that the linker script gives every program built with it.
 extern const char versw_stack_size[];
 }
@@ -137,38 +213,12 @@ dostest_stack_fill:     .byte 0
 )");
 
 // Resident while I runs a program: a handler of INT 21h that makes the
-// calls fail as dostest_fault says ('S', 'A' or 'E', as for I; 0: none).
+// calls fail as dostest_fault says ('E', as for I; 0: none).
 asm(R"(
         .text
         .globl  dostest_fault_handler
 dostest_fault_handler:
-        cmp     $0x3D, %ah
-        jne     1f
-        cmpb    $'S', %cs:dostest_fault
-        je      4f
-        cmpb    $'A', %cs:dostest_fault
-        jne     9f
-        movb    $1, %cs:dostest_denied
-        mov     $5, %ax
-        jmp     5f
-4:      mov     $32, %ax
-        # Back to the caller with the carry flag set in the flags that
-        # INT pushed.
-5:      push    %bp
-        mov     %sp, %bp
-        orw     $1, 6(%bp)
-        pop     %bp
-        iretw
-1:      cmp     $0x59, %ah
-        jne     2f
-        cmpb    $0, %cs:dostest_denied
-        je      9f
-        movb    $0, %cs:dostest_denied
-        mov     $32, %ax                # sharing violation
-        mov     $0x0A02, %bx            # class locked, action retry
-        mov     $0x02, %ch              # locus a block device
-        iretw
-2:      cmp     $0x40, %ah
+        cmp     $0x40, %ah
         jne     9f
         cmpb    $'E', %cs:dostest_fault
         jne     9f
@@ -201,8 +251,323 @@ dostest_fault_handler:
         .data
         .globl  dostest_fault
 dostest_fault:          .byte 0
-dostest_denied:         .byte 0
 dostest_eject_mark:     .asciz "@@ EJECT"
+        .text
+)");
+
+// Resident after A: the watch of a waiting program. The timer handler (INT
+// 1Ch) starts the watch when the row shows the return prompt and counts its
+// ticks; the
+// keyboard (INT 16h), multiplex (INT 2Fh) and idle (INT 28h) handlers count
+// the calls made while watch_counting is set.
+asm(R"(
+        .text
+        .globl  dostest_watch_timer, dostest_watch_keyboard
+        .globl  dostest_watch_multiplex, dostest_watch_idle
+dostest_watch_timer:
+        push    %ax
+        push    %bx
+        push    %cx
+        pushw   %es
+        cmpb    $1, %cs:watch_state
+        je      2f
+        ja      9f
+        cmpb    $0xFF, %cs:watch_row
+        je      9f
+        mov     $0x40, %ax
+        mov     %ax, %es
+        mov     %es:0x4A, %ax
+        mulb    %cs:watch_row
+        shl     $1, %ax
+        add     %es:0x4E, %ax
+        mov     %ax, %bx
+        mov     $0xB800, %ax
+        mov     %ax, %es
+        cmpb    $'H', %es:(%bx)
+        jne     9f
+        cmpb    $'i', %es:2(%bx)
+        jne     9f
+        cmpb    $'t', %es:4(%bx)
+        jne     9f
+        # The last letter of "Hit any key to return to system": the whole
+        # prompt is there.
+        cmpb    $'m', %es:60(%bx)
+        jne     9f
+        movb    $1, %cs:watch_state
+        movw    $1, %cs:watch_tick
+        jmp     9f
+2:      incw    %cs:watch_tick
+        mov     %cs:watch_tick, %ax
+        movb    $0, %cs:watch_counting
+        cmp     $2, %ax
+        jb      3f
+        cmp     %cs:watch_events + 2, %ax
+        jae     3f
+        movb    $1, %cs:watch_counting
+3:      mov     $watch_events, %bx
+4:      cmp     %cs:2(%bx), %ax
+        jne     6f
+        mov     %cs:(%bx), %cx
+        push    %ax
+        test    %cx, %cx
+        jnz     5f
+        # Ctrl+Break, as the keyboard interrupt of the BIOS takes it: the
+        # type-ahead emptied, the break flag set, INT 1Bh, then the word 0.
+        pushw   %ds
+        mov     $0x40, %ax
+        mov     %ax, %ds
+        mov     0x1C, %ax
+        mov     %ax, 0x1A
+        orb     $0x80, 0x71
+        popw    %ds
+        int     $0x1B
+5:      mov     $0x05, %ah
+        int     $0x16
+        pop     %ax
+6:      add     $4, %bx
+        cmp     $watch_events_end, %bx
+        jb      4b
+        cmp     %cs:watch_last_tick, %ax
+        jb      9f
+        movb    $2, %cs:watch_state
+9:      popw    %es
+        pop     %cx
+        pop     %bx
+        pop     %ax
+        ljmpw   *%cs:watch_old_timer
+
+dostest_watch_keyboard:
+        cmp     $0x01, %ah
+        je      1f
+        cmp     $0x11, %ah
+        jne     9f
+1:      cmpb    $0, %cs:watch_state
+        jne     2f
+        cmpb    $0xFF, %cs:watch_row
+        jne     9f
+        movb    $1, %cs:watch_state
+        movw    $0, %cs:watch_tick
+        jmp     9f
+2:      cmpb    $0, %cs:watch_counting
+        je      9f
+        incw    %cs:watch_peeks
+        jnz     9f
+        decw    %cs:watch_peeks
+9:      ljmpw   *%cs:watch_old_keyboard
+
+dostest_watch_multiplex:
+        cmp     $0x1680, %ax
+        jne     9f
+        cmpb    $0, %cs:watch_counting
+        je      1f
+        incw    %cs:watch_slices
+        jnz     1f
+        decw    %cs:watch_slices
+1:      cmpb    $0, %cs:watch_answer
+        je      9f
+        mov     $0, %al
+        iretw
+9:      ljmpw   *%cs:watch_old_multiplex
+
+dostest_watch_idle:
+        cmpb    $0, %cs:watch_counting
+        je      9f
+        incw    %cs:watch_idles
+        jnz     9f
+        decw    %cs:watch_idles
+9:      ljmpw   *%cs:watch_old_idle
+
+        .data
+        .balign 2
+        .globl  dostest_watch_mark, watch_row, watch_answer, watch_events
+        .globl  watch_last_tick
+        .globl  watch_old_timer, watch_old_keyboard, watch_old_multiplex
+        .globl  watch_old_idle, watch_peeks, watch_slices, watch_idles
+dostest_watch_mark:     .word 0x4157
+        # Key word and tick of each event, the first one ending the count.
+watch_events:           .word 0, 0, 0, 0, 0, 0
+watch_events_end:
+watch_last_tick:        .word 0
+watch_tick:             .word 0
+watch_peeks:            .word 0
+watch_slices:           .word 0
+watch_idles:            .word 0
+watch_old_timer:        .word 0, 0
+watch_old_keyboard:     .word 0, 0
+watch_old_multiplex:    .word 0, 0
+watch_old_idle:         .word 0, 0
+watch_row:              .byte 0
+watch_answer:           .byte 0
+watch_state:            .byte 0
+watch_counting:         .byte 0
+        .text
+)");
+
+// Resident after Z: the ^C that MS-DOS holds after a Ctrl+Break, and who
+// took it.
+asm(R"(
+        .text
+        .globl  dostest_hold_break, dostest_hold_dos
+dostest_hold_break:
+        movb    $1, %cs:hold_held
+        iretw
+dostest_hold_dos:
+        cmpb    $0, %cs:hold_held
+        je      9f
+        cmp     $0x06, %ah
+        jne     1f
+        cmp     $0xFF, %dl
+        jne     9f
+        movb    $0, %cs:hold_held
+        movb    $1, %cs:hold_taken
+        mov     $0x03, %al
+        # A character is there: the zero flag clear in the flags that INT
+        # pushed.
+        push    %bp
+        mov     %sp, %bp
+        andw    $0xFFBF, 6(%bp)
+        pop     %bp
+        iretw
+1:      cmp     $0x3F, %ah
+        jne     2f
+        test    %bx, %bx
+        jne     9f
+        jmp     3f
+2:      cmp     $0x01, %ah
+        je      3f
+        cmp     $0x07, %ah
+        jb      9f
+        cmp     $0x0C, %ah
+        ja      9f
+        cmp     $0x09, %ah
+        je      9f
+3:      movb    $0, %cs:hold_held
+        movb    $1, %cs:hold_seen_by_dos
+9:      ljmpw   *%cs:hold_old_dos
+        .data
+        .balign 2
+        .globl  dostest_hold_mark, hold_old_dos, hold_old_break
+        .globl  hold_held, hold_taken, hold_seen_by_dos
+dostest_hold_mark:      .word 0x485A
+hold_old_dos:           .word 0, 0
+hold_old_break:         .word 0, 0
+hold_held:              .byte 0
+hold_taken:             .byte 0
+hold_seen_by_dos:       .byte 0
+        .text
+)");
+
+// Resident while J runs a program: a handler of INT 21h that fails its
+// opens and creates as J's values say, answers the extended error after
+// them, and notes the current program segment prefix when the program ends.
+asm(R"(
+        .text
+        .globl  dostest_inject_handler
+dostest_inject_handler:
+        cmp     $0x40, %ah
+        jne     8f
+        cmpw    $0, %cs:inject_write
+        je      9f
+        cmp     %cs:inject_write, %bx
+        jne     9f
+        push    %ax
+        push    %di
+        mov     %cs:inject_device, %di
+        mov     $0x39, %ah              # disk, data area, a write; fail, retry, ignore allowed
+        mov     $1, %al                 # drive B:
+        int     $0x24
+        mov     %al, %cs:inject_answer
+        pop     %di
+        pop     %ax
+        mov     $0x53, %ax              # fail on INT 24h
+        jmp     5f
+8:      cmp     $0x3D, %ah
+        jne     1f
+        cmpw    $0, %cs:inject_open
+        je      9f
+        cmpb    $0xFF, %cs:inject_mode
+        je      7f
+        push    %ax
+        and     $0x03, %al
+        cmp     %cs:inject_mode, %al
+        pop     %ax
+        jne     9f
+7:      cmpw    $0xFF, %cs:inject_device
+        je      2f
+        push    %ax
+        push    %di
+        mov     %cs:inject_device, %di
+        mov     $0x38, %ah              # disk, data area; fail, retry, ignore allowed
+        mov     $1, %al                 # drive B:
+        int     $0x24
+        mov     %al, %cs:inject_answer
+        pop     %di
+        pop     %ax
+        mov     $0x53, %ax              # fail on INT 24h
+        jmp     5f
+2:      mov     %cs:inject_open, %ax
+        jmp     5f
+1:      cmp     $0x3C, %ah
+        je      3f
+        cmp     $0x5B, %ah
+        jne     4f
+3:      cmpw    $0, %cs:inject_create
+        je      9f
+        mov     %cs:inject_create, %ax
+        # Back to the caller with the carry flag set in the flags that INT
+        # pushed; the extended error is the one given.
+5:      movb    $1, %cs:inject_failed
+        push    %bp
+        mov     %sp, %bp
+        orw     $1, 6(%bp)
+        pop     %bp
+        iretw
+4:      cmp     $0x3F, %ah
+        jne     10f
+        test    %bx, %bx
+        jne     9f
+        cmpw    $0, %cs:inject_read
+        je      9f
+        mov     %cs:inject_read, %ax
+        jmp     5b
+10:     cmp     $0x59, %ah
+        jne     6f
+        cmpb    $0, %cs:inject_failed
+        je      9f
+        cmpw    $0, %cs:inject_extended
+        je      9f
+        movb    $0, %cs:inject_failed
+        mov     %cs:inject_extended, %ax
+        mov     $0x0D05, %bx            # class media, action abort
+        mov     $0x02, %ch              # locus a block device
+        iretw
+6:      cmp     $0x4C, %ah
+        jne     9f
+        cmpw    $0, %cs:inject_psp
+        jne     9f
+        push    %ax
+        push    %bx
+        mov     $0x62, %ah
+        pushfw
+        lcallw  *%cs:dostest_old_dos
+        mov     %bx, %cs:inject_psp
+        pop     %bx
+        pop     %ax
+9:      ljmpw   *%cs:dostest_old_dos
+        .data
+        .balign 2
+        .globl  inject_open, inject_extended, inject_device, inject_create, inject_psp
+        .globl  inject_read, inject_write, inject_answer, inject_mode
+inject_open:            .word 0
+inject_extended:        .word 0
+inject_device:          .word 0xFF
+inject_create:          .word 0
+inject_psp:             .word 0
+inject_read:            .word 0
+inject_write:           .word 0
+inject_failed:          .byte 0
+inject_answer:          .byte 0xFF
+inject_mode:            .byte 0xFF
         .text
 )");
 
@@ -381,6 +746,10 @@ void set_break(Arguments& arguments) {
     dos_call(dos_function::set_break_checking, 0, 0, arguments.hex() != 0 ? 1 : 0);
 }
 
+void set_page(Arguments& arguments) {
+    video_call(static_cast<uint16_t>(0x0500 | (arguments.hex() & 0xFF)));
+}
+
 uint16_t tick_count() {
     return far_word(0x40, 0x6C);
 }
@@ -424,6 +793,84 @@ void wait_ticks(Arguments& arguments) {
     dos_call(dos_function::keep_resident, 0, 0, paragraphs);
     for (;;) {
     }
+}
+
+// Points the vector at the handler, noting the old one in `old`.
+void hook_vector(uint8_t number, void (*handler)(), uint16_t* old) {
+    const uint16_t vector = static_cast<uint16_t>(number * 4);
+    old[0] = far_word(0, vector);
+    old[1] = far_word(0, static_cast<uint16_t>(vector + 2));
+    dos_call(static_cast<uint16_t>(dos_function::set_vector | number), 0, 0,
+             near_offset(reinterpret_cast<const void*>(handler)));
+}
+
+[[noreturn]] void keep_this_program() {
+    const uint16_t paragraphs = static_cast<uint16_t>((near_offset(__bss_end) + 15) / 16 + 1);
+    dos_call(dos_function::keep_resident, 0, 0, paragraphs);
+    for (;;) {
+    }
+}
+
+[[noreturn]] void watch(Arguments& arguments) {
+    watch_row = static_cast<uint8_t>(arguments.hex());
+    watch_answer = static_cast<uint8_t>(arguments.hex());
+    for (uint8_t i = 0; i < 6 && arguments.more(); i += 2) {
+        watch_events[i] = arguments.hex();
+        watch_events[i + 1] = arguments.hex();
+        if (watch_events[i + 1] > watch_last_tick) watch_last_tick = watch_events[i + 1];
+    }
+    hook_vector(0x16, dostest_watch_keyboard, watch_old_keyboard);
+    hook_vector(0x2F, dostest_watch_multiplex, watch_old_multiplex);
+    hook_vector(0x28, dostest_watch_idle, watch_old_idle);
+    hook_vector(timer_vector_number, dostest_watch_timer, watch_old_timer);
+    keep_this_program();
+}
+
+void put_hex(char* out, uint16_t value);
+
+// IDLE.DAT, one line, values in hex: "peeks=PPPP slices=SSSS idles=IIII"
+// and CR LF, as the resident A counted them; FFFF each without one.
+void write_watch_report() {
+    const uint16_t segment = far_word(0, timer_vector_number * 4 + 2);
+    const bool found = far_word(segment, near_offset(&dostest_watch_mark)) == dostest_watch_mark;
+    const auto count = [&](const uint16_t* counter) {
+        return found ? far_word(segment, near_offset(counter)) : static_cast<uint16_t>(0xFFFF);
+    };
+    char line[] = "peeks=.... slices=.... idles=....\r\n";
+    put_hex(line + 6, count(&watch_peeks));
+    put_hex(line + 18, count(&watch_slices));
+    put_hex(line + 29, count(&watch_idles));
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset("IDLE.DAT"));
+    if (carry()) return;
+    write_bytes(handle, line, sizeof line - 1);
+    dos_call(dos_function::close, handle);
+}
+
+[[noreturn]] void hold_breaks() {
+    hook_vector(0x1B, dostest_hold_break, hold_old_break);
+    hook_vector(0x21, dostest_hold_dos, hold_old_dos);
+    keep_this_program();
+}
+
+// HOLD.DAT, one line: "held=H taken=T dos=D bios=B" and CR LF: whether a
+// ^C is still held, whether 06h took one, whether another console call met
+// one (each 0 or 1, or "?" without a resident Z), and whether the BIOS
+// break flag is set.
+void write_hold_report() {
+    const uint16_t segment = far_word(0, 0x1B * 4 + 2);
+    const bool found = far_word(segment, near_offset(&dostest_hold_mark)) == dostest_hold_mark;
+    const auto flag = [&](const uint8_t* value) {
+        return found ? static_cast<char>('0' + far_byte(segment, near_offset(value))) : '?';
+    };
+    char line[] = "held=. taken=. dos=. bios=.\r\n";
+    line[5] = flag(&hold_held);
+    line[13] = flag(&hold_taken);
+    line[19] = flag(&hold_seen_by_dos);
+    line[26] = (far_byte(0x40, 0x71) & 0x80) != 0 ? '1' : '0';
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset("HOLD.DAT"));
+    if (carry()) return;
+    write_bytes(handle, line, sizeof line - 1);
+    dos_call(dos_function::close, handle);
 }
 
 // EXEC's parameter block: the environment (0: a copy of this one), the
@@ -641,6 +1088,38 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     }
 }
 
+[[noreturn]] void run_with_injected_failures(Arguments& arguments) {
+    inject_open = arguments.hex();
+    inject_extended = arguments.hex();
+    inject_device = arguments.hex();
+    inject_create = arguments.hex();
+    inject_read = arguments.hex();
+    inject_write = arguments.hex();
+    inject_mode = static_cast<uint8_t>(arguments.hex());
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    constexpr uint16_t dos_vector = dos_vector_number * 4;
+    dostest_old_dos[0] = far_word(0, dos_vector);
+    dostest_old_dos[1] = far_word(0, dos_vector + 2);
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_inject_handler)));
+    const uint8_t code = low_byte(run_program(name));
+    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    char line[] = "psp=.... answer=....\r\n";
+    put_hex(line + 4, inject_psp);
+    put_hex(line + 16, inject_answer);
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset("PSP.DAT"));
+    if (!carry()) {
+        write_bytes(handle, line, sizeof line - 1);
+        dos_call(dos_function::close, handle);
+    }
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
 [[noreturn]] void run_in_hole(Arguments& arguments) {
     const uint16_t hole_paragraphs = arguments.hex();
     char name[64];
@@ -721,6 +1200,21 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             run_in_hole(arguments);
         case 'I':
             run_with_faults(arguments);
+        case 'J':
+            run_with_injected_failures(arguments);
+        case 'A':
+            watch(arguments);
+        case 'N':
+            write_watch_report();
+            break;
+        case 'Z':
+            hold_breaks();
+        case 'Y':
+            write_hold_report();
+            break;
+        case 'P':
+            set_page(arguments);
+            break;
         default:
             dos_call(dos_function::exit | 2);
     }
