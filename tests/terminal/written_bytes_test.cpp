@@ -2,6 +2,7 @@
 // how many writes: the questions in one, the result line in one, the end
 // in one, so that a signal or a slow terminal never finds half of them.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ std::vector<std::string> Visible(const std::vector<std::string>& writes) {
 struct BytesCase {
     const char* name;
     int alt_modes_state;  // as the terminal reports 1036 and 1039; 0: it knows neither
+    bool size_unknown;    // the terminal tells a size of 0 by 0: standard text mode's 80x25
     std::string start;    // after the questions, up to the prompt's last character
     std::vector<std::string> end_writes;  // after the key
 };
@@ -60,12 +62,19 @@ const std::string kLowAtRow6 = "\x1b[6;1H" + kLow;
 const BytesCase kBytesCases[] = {
     {"AltModesUnknown",
      0,
+     false,
      "\x1b[?25l\x1b[1;24r" + kColours + kPromptAtRow3,
      {kLowAtRow6, "\x1b[1;25r\x1b(B\x1b[m\x1b[?25h\x1b[7;1H"}},
     {"AltModesReset",
      2,
+     false,
      "\x1b[?25l\x1b[1;24r" + kColours + "\x1b[?1036h\x1b[?1039h" + kPromptAtRow3,
      {kLowAtRow6, "\x1b[1;25r\x1b(B\x1b[m\x1b[?1036l\x1b[?1039l\x1b[?25h\x1b[7;1H"}},
+    {"SizeUnknown",
+     0,
+     true,
+     "\x1b[?25l\x1b[1;24r" + kColours + kPromptAtRow3,
+     {kLowAtRow6, "\x1b[1;25r\x1b(B\x1b[m\x1b[?25h\x1b[7;1H"}},
 };
 
 // Follows versw from its exec to its first write to the terminal, which it
@@ -115,6 +124,10 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
+    if (c.size_unknown) {
+        const winsize none{};
+        ASSERT_EQ(ioctl(terminal.SlaveFd(), TIOCSWINSZ, &none), 0);
+    }
     if (c.alt_modes_state != 0) {
         terminal.ReportMode(1036, c.alt_modes_state);
         terminal.ReportMode(1039, c.alt_modes_state);
