@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -152,5 +153,51 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases), CaseName());
+
+// The path a call names in its argument `index`, as far as it can be read.
+std::string PathOf(pid_t pid, const __ptrace_syscall_info& call, int index) {
+    std::string path(4096, '\0');
+    iovec local{path.data(), path.size()};
+    iovec remote{reinterpret_cast<void*>(call.entry.args[index]), path.size()};
+    const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
+    path.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return path.substr(0, path.find('\0'));
+}
+
+// The questions go out as soon as the keyboard is in key mode, and the
+// terminal answers them while versw reads its terminfo entry: on a slow
+// line the answer's way there and back is not added to the start.
+TEST_F(WrittenBytesTest, TheQuestionsGoOutBeforeTheTerminfoEntryIsRead) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    Launch launch = InScratch();
+    launch.traced = true;
+    terminal.Start(launch);
+    int status = 0;
+    ASSERT_EQ(waitpid(terminal.Pid(), &status, __WALL), terminal.Pid());
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(ptrace(PTRACE_SETOPTIONS, terminal.Pid(), nullptr, PTRACE_O_TRACESYSGOOD), 0);
+    std::vector<std::string> opened_first;
+    std::string first_write = "(no write)";
+    FollowCalls(terminal.Pid(), [&](const __ptrace_syscall_info& call) {
+        if (call.op != PTRACE_SYSCALL_INFO_ENTRY) return true;
+        if (call.entry.nr == SYS_openat) {
+            const std::string path = PathOf(terminal.Pid(), call, 1);
+            if (path.find("terminfo") != std::string::npos) opened_first.push_back(path);
+        } else if (call.entry.nr == SYS_write && call.entry.args[0] == STDOUT_FILENO) {
+            first_write = BytesToWrite(terminal.Pid(), call);
+            return false;
+        }
+        return true;
+    });
+    ptrace(PTRACE_DETACH, terminal.Pid(), nullptr, nullptr);
+    EXPECT_EQ(Visible(first_write), Visible(kQuestions));
+    EXPECT_TRUE(opened_first.empty()) << opened_first.front();
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    ExpectLeftAsFound(terminal);
+}
 
 }  // namespace
