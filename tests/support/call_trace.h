@@ -53,3 +53,14 @@ inline std::string BytesToWrite(pid_t pid, const __ptrace_syscall_info& call) {
     bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
     return bytes;
 }
+
+// At the entry of a call: the path it names in its argument `index`, as
+// far as it can be read.
+inline std::string PathAt(pid_t pid, const __ptrace_syscall_info& call, int index) {
+    std::string path(4096, '\0');
+    iovec local{path.data(), path.size()};
+    iovec remote{reinterpret_cast<void*>(call.entry.args[index]), path.size()};
+    const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
+    path.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return path.substr(0, path.find('\0'));
+}

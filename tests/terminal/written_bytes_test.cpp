@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -154,16 +153,6 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases), CaseName());
 
-// The path a call names in its argument `index`, as far as it can be read.
-std::string PathOf(pid_t pid, const __ptrace_syscall_info& call, int index) {
-    std::string path(4096, '\0');
-    iovec local{path.data(), path.size()};
-    iovec remote{reinterpret_cast<void*>(call.entry.args[index]), path.size()};
-    const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
-    path.resize(got < 0 ? 0 : static_cast<size_t>(got));
-    return path.substr(0, path.find('\0'));
-}
-
 // The questions go out as soon as the keyboard is in key mode, and the
 // terminal answers them while versw reads its terminfo entry: on a slow
 // line the answer's way there and back is not added to the start.
@@ -182,7 +171,7 @@ TEST_F(WrittenBytesTest, TheQuestionsGoOutBeforeTheTerminfoEntryIsRead) {
     FollowCalls(terminal.Pid(), [&](const __ptrace_syscall_info& call) {
         if (call.op != PTRACE_SYSCALL_INFO_ENTRY) return true;
         if (call.entry.nr == SYS_openat) {
-            const std::string path = PathOf(terminal.Pid(), call, 1);
+            const std::string path = PathAt(terminal.Pid(), call, 1);
             if (path.find("terminfo") != std::string::npos) opened_first.push_back(path);
         } else if (call.entry.nr == SYS_write && call.entry.args[0] == STDOUT_FILENO) {
             first_write = BytesToWrite(terminal.Pid(), call);
