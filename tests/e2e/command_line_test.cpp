@@ -70,6 +70,9 @@ const CommandLineCase kCases[] = {
     {"FlagAndMore", {"/?", "x"}, Answer::kRun},
     {"FlagAfterAnother", {"x", "-h"}, Answer::kRun},
     {"FlagAndMoreInOne", {"--help x"}, Answer::kRun},
+    // Two arguments are two words, even where their bytes would spell a flag.
+    {"FlagSplitInTwo", {"--", "help"}, Answer::kRun},
+    {"HSplitInTwo", {"-", "h"}, Answer::kRun},
     {"UpperCase", {"--HELP"}, Answer::kRun},
     {"OtherCaseOfH", {"-H"}, Answer::kRun},
     {"OneDash", {"-help"}, Answer::kRun},

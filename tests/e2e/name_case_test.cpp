@@ -58,9 +58,10 @@ TEST_P(NameLookup, PatchesOnlyTheChosenFile) {
     }
 }
 
-// Names that only look alike and byte-wise sort before every true match.
-const std::vector<std::string> kDecoys = {"MAPHEAD.VR", "MAPHEAD.VRX.old", "MAPHEAD_VRX",
-                                          "MAPHEAD.VRXX"};
+// Names that only look alike and byte-wise sort before every true match:
+// among them, the same length with the first or the last byte wrong.
+const std::vector<std::string> kDecoys = {"MAPHEAD.VR",   "MAPHEAD.VRX.old", "MAPHEAD_VRX",
+                                          "MAPHEAD.VRXX", "LAPHEAD.VRX",     "MAPHEAD.VRW"};
 
 std::vector<std::string> Plus(std::vector<std::string> names,
                               const std::vector<std::string>& more) {

@@ -70,3 +70,10 @@ inline std::string BytesAt(pid_t pid, uint64_t address, size_t length) {
 inline std::string BytesToWrite(pid_t pid, const __ptrace_syscall_info& call) {
     return BytesAt(pid, call.entry.args[1], call.entry.args[2]);
 }
+
+// At the entry of a call: the path it names in its argument `index`, as
+// far as it can be read.
+inline std::string PathAt(pid_t pid, const __ptrace_syscall_info& call, int index) {
+    const std::string bytes = BytesAt(pid, call.entry.args[index], 4096);
+    return bytes.substr(0, bytes.find('\0'));
+}

@@ -62,6 +62,9 @@ void PrintTo(const ScanCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A device control string of 300 bytes and more, with its terminator.
+const std::string kLongString = "\x1bP" + std::string(150, 'x') + std::string(150, 'y') + "\x1b\\";
+
 const ScanCase kCases[] = {
     {"ReplyAlone", "\x1b[12;40R", true, 12, 40, ""},
     {"KeysBefore", "ab\x1b[3;4R", true, 3, 4, "ab"},
@@ -80,6 +83,8 @@ const ScanCase kCases[] = {
     {"ModeReportWithoutState", "\x1b[?1036;$y\x1b[1;1R", true, 1, 1, "\x1b[?1036;$y"},
     {"ModeReportWithoutDollar", "\x1b[?1036;2y", false, 0, 0, "\x1b[?1036;2y"},
     {"PositionWithMarkerIsNone", "\x1b[?5;6R", false, 0, 0, "\x1b[?5;6R"},
+    // A control string longer than the bytes kept goes on whole and in order.
+    {"LongControlStringBefore", kLongString + "a\x1b[3;4R", true, 3, 4, kLongString + "a"},
 };
 
 class PositionReplyTest : public testing::TestWithParam<ScanCase> {};

@@ -2,6 +2,7 @@
 // how many writes: the questions in one, the result line in one, the end
 // in one, so that a signal or a slow terminal never finds half of them.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ std::vector<std::string> Visible(const std::vector<std::string>& writes) {
 struct BytesCase {
     const char* name;
     int alt_modes_state;  // as the terminal reports 1036 and 1039; 0: it knows neither
+    bool size_unknown;    // the terminal tells a size of 0 by 0: standard text mode's 80x25
     std::string start;    // after the questions, up to the prompt's last character
     std::vector<std::string> end_writes;  // after the key
 };
@@ -60,12 +62,19 @@ const std::string kLowAtRow6 = "\x1b[6;1H" + kLow;
 const BytesCase kBytesCases[] = {
     {"AltModesUnknown",
      0,
+     false,
      "\x1b[?25l\x1b[1;24r" + kColours + kPromptAtRow3,
      {kLowAtRow6, "\x1b[1;25r\x1b(B\x1b[m\x1b[?25h\x1b[7;1H"}},
     {"AltModesReset",
      2,
+     false,
      "\x1b[?25l\x1b[1;24r" + kColours + "\x1b[?1036h\x1b[?1039h" + kPromptAtRow3,
      {kLowAtRow6, "\x1b[1;25r\x1b(B\x1b[m\x1b[?1036l\x1b[?1039l\x1b[?25h\x1b[7;1H"}},
+    {"SizeUnknown",
+     0,
+     true,
+     "\x1b[?25l\x1b[1;24r" + kColours + kPromptAtRow3,
+     {kLowAtRow6, "\x1b[1;25r\x1b(B\x1b[m\x1b[?25h\x1b[7;1H"}},
 };
 
 // Follows versw from its exec to its first write to the terminal, which it
@@ -115,6 +124,10 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
     PutMapHeader();
     PtyTerminal terminal(25, 80);
     terminal.PlaceCursor(3, 1);
+    if (c.size_unknown) {
+        const winsize none{};
+        ASSERT_EQ(ioctl(terminal.SlaveFd(), TIOCSWINSZ, &none), 0);
+    }
     if (c.alt_modes_state != 0) {
         terminal.ReportMode(1036, c.alt_modes_state);
         terminal.ReportMode(1039, c.alt_modes_state);
@@ -139,5 +152,41 @@ TEST_P(WrittenBytesTest, StartAndEndAreExactlyTheseWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Xterm, WrittenBytesTest, testing::ValuesIn(kBytesCases), CaseName());
+
+// The questions go out as soon as the keyboard is in key mode, and the
+// terminal answers them while versw reads its terminfo entry: on a slow
+// line the answer's way there and back is not added to the start.
+TEST_F(WrittenBytesTest, TheQuestionsGoOutBeforeTheTerminfoEntryIsRead) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    Launch launch = InScratch();
+    launch.traced = true;
+    terminal.Start(launch);
+    int status = 0;
+    ASSERT_EQ(waitpid(terminal.Pid(), &status, __WALL), terminal.Pid());
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(ptrace(PTRACE_SETOPTIONS, terminal.Pid(), nullptr, PTRACE_O_TRACESYSGOOD), 0);
+    std::vector<std::string> opened_first;
+    std::string first_write = "(no write)";
+    FollowCalls(terminal.Pid(), [&](const __ptrace_syscall_info& call) {
+        if (call.op != PTRACE_SYSCALL_INFO_ENTRY) return true;
+        if (call.entry.nr == SYS_openat) {
+            const std::string path = PathAt(terminal.Pid(), call, 1);
+            if (path.find("terminfo") != std::string::npos) opened_first.push_back(path);
+        } else if (call.entry.nr == SYS_write && call.entry.args[0] == STDOUT_FILENO) {
+            first_write = BytesToWrite(terminal.Pid(), call);
+            return false;
+        }
+        return true;
+    });
+    ptrace(PTRACE_DETACH, terminal.Pid(), nullptr, nullptr);
+    EXPECT_EQ(Visible(first_write), Visible(kQuestions));
+    EXPECT_TRUE(opened_first.empty()) << opened_first.front();
+    ASSERT_TRUE(terminal.WaitForText(kPromptLine3));
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    ExpectLeftAsFound(terminal);
+}
 
 }  // namespace
