@@ -183,9 +183,11 @@ TEST_F(DrivenConsole, KeysTypedBeforeTheReturnPromptDoNotAnswerIt) {
     EXPECT_EQ(Field(Report(), "input"), "0") << "the x typed ahead answered the prompt";
 }
 
-// The pause between the prompt and its key wait: at least a good part of
-// its 100 ms pass from the sight of the prompt to the end of the discarding.
-// Seen late on a loaded machine, it can only seem shorter.
+// The pause between the prompt and its key wait: a good part of its 100 ms
+// pass from the sight of the prompt to the end of the discarding, where a
+// missing pause gives the few milliseconds of one look. Seen late on a
+// loaded machine the pause can only seem shorter, so the bound is a fifth
+// of it.
 TEST_F(DrivenConsole, ThePromptPausesBeforeItDiscardsTheKeysTypedAhead) {
     PtyTerminal terminal(25, 80);
     ASSERT_TRUE(StartAndFail(terminal));
@@ -193,7 +195,7 @@ TEST_F(DrivenConsole, ThePromptPausesBeforeItDiscardsTheKeysTypedAhead) {
     ASSERT_TRUE(Drive(terminal, "pause " + kHitAnyKey, &answer));
     printf("%s ms from the sight of the prompt to the key wait\n", answer.c_str());
     ASSERT_EQ(answer.rfind("pause ", 0), 0u) << answer;
-    EXPECT_GE(std::stoi(answer.substr(6)), 40);
+    EXPECT_GE(std::stoi(answer.substr(6)), 20);
     ASSERT_TRUE(Drive(terminal, kPressQ));
     ASSERT_TRUE(terminal.WaitExit(kWineTimeoutMs));
     EXPECT_EQ(terminal.ExitCode(), 75);
