@@ -113,6 +113,10 @@ const EventCase kCases[] = {
     {"CtrlF12", Down(0x7B, 0x58, 0, kLeftCtrl), Extended(0x8A)},
     {"AltF12", Down(0x7B, 0x58, 0, kLeftAlt), Extended(0x8C)},
     {"F13", Down(0x7C, 0x64, 0), ""},
+    // Alt with a key past PrtSc that has no Alt code: discarded, as the
+    // BIOS word it makes has no character.
+    {"AltF13", Down(0x7C, 0x64, 0, kLeftAlt), ""},
+    {"AltKeypadStar", Down(0x6A, 0x37, '*', kLeftAlt), ""},
     {"GreyUp", Down(0x26, 0x48, 0, kEnhanced), Extended(0x48)},
     {"KeypadUp", Down(0x26, 0x48, 0), Extended(0x48)},
     {"ShiftKeypadUpNumLock", Down(0x26, 0x48, 0, kShift | kNumLock), Extended(0x48)},
