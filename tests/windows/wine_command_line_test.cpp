@@ -10,6 +10,7 @@
 #include "case_name.h"
 #include "run_versw.h"
 #include "scratch_dir.h"
+#include "through_helper.h"
 #include "wine_prefix.h"
 
 namespace {
@@ -51,5 +52,18 @@ const WineCommandLineCase kCases[] = {
     {"Other", {"/L"}, kPrompt + kLowLine},
 };
 INSTANTIATE_TEST_SUITE_P(Arguments, WineCommandLine, testing::ValuesIn(kCases), CaseName());
+
+// Started by another Windows program with its name unquoted, as cmd starts
+// a name typed bare ("versw /?"): the name still ends at the first blank.
+TEST(WineCommandLineUnquoted, AnswersTheFlagAfterABareName) {
+    ScratchDir dir;
+    const ThroughHelper helper(VERSW_PIPEINPUT_EXE);
+    RunOptions options{"l"};
+    options.arguments = {"/?"};
+    const RunResult run = RunVersw(dir, options);
+    EXPECT_EQ(run.out, kUsage);
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
 
 }  // namespace

@@ -17,15 +17,20 @@ const wchar_t* first_argument(const wchar_t* line) {
     return line;
 }
 
+// The program's command line: its Linux path as a Windows one on drive Z:,
+// unquoted, as cmd passes a name typed bare, and then its arguments as
+// they stand.
 bool program_command(const wchar_t* argument, wchar_t* command) {
     int at = 0;
     if (*argument == L'/') {
         command[at++] = L'Z';
         command[at++] = L':';
     }
+    bool in_path = true;
     for (; *argument != L'\0'; ++argument) {
         if (at >= max_command - 1) return false;
-        command[at++] = *argument == L'/' ? L'\\' : *argument;
+        if (*argument == L' ' || *argument == L'\t') in_path = false;
+        command[at++] = in_path && *argument == L'/' ? L'\\' : *argument;
     }
     command[at] = L'\0';
     return at > 0;
