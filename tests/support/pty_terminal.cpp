@@ -49,7 +49,7 @@ void DefaultSignals(const Launch& launch) {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         signal(signal_number, SIG_DFL);
     }
-    if (launch.ignore_hangup) signal(SIGHUP, SIG_IGN);
+    for (int signal_number : launch.ignored_signals) signal(signal_number, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

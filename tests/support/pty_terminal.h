@@ -25,7 +25,7 @@ struct Launch {
     std::string term = "xterm";               // TERM; empty: unset
     std::string typed_ahead;                  // keys typed before it starts
     std::string stdin_file;                   // standard input from this file instead
-    bool ignore_hangup = false;               // SIGHUP ignored, as under nohup
+    std::vector<int> ignored_signals = {};    // ignored at start (SIGHUP: as under nohup)
     std::vector<std::string> arguments = {};  // after the program's name
     // Alone in its session: false leaves the session without a controlling
     // terminal (setsid alone), so that /dev/tty cannot be opened.

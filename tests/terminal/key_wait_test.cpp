@@ -223,6 +223,27 @@ TEST_F(KeyWaitTest, TheWaitForTheRestOfASequenceSleeps) {
     EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
+// A signal that was ignored at start stays ignored: versw puts no handler
+// of its own over it, SIGWINCH and the stop signal included.
+TEST_F(KeyWaitTest, SignalsIgnoredAtStartStayIgnored) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    Launch launch = InScratch();
+    launch.ignored_signals = {SIGTERM, SIGINT, SIGWINCH, SIGTSTP};
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
+    const ProcessStatus status = ReadProcessStatus(terminal.Pid());
+    for (int signal_number : launch.ignored_signals) {
+        EXPECT_TRUE(HasSignal(status.ignored, signal_number)) << signal_number;
+        EXPECT_FALSE(HasSignal(status.caught, signal_number)) << signal_number;
+    }
+    EXPECT_TRUE(HasSignal(status.caught, SIGHUP));
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
+}
+
 // Which of the standard streams is a terminal decides whether versw
 // installs its handlers: only a run that changes a terminal has any.
 struct StreamsCase {

@@ -201,7 +201,7 @@ TEST_F(KeyboardTest, AHangUpEndsTheRunThroughItsSignal) {
 TEST_F(KeyboardTest, AHangUpWithTheSignalIgnoredEndsTheRunNormally) {
     PtyTerminal terminal(25, 80);
     Launch launch = InScratch();
-    launch.ignore_hangup = true;
+    launch.ignored_signals = {SIGHUP};
     ASSERT_TRUE(StartAtPrompt(terminal, launch));
     terminal.HangUp();
     ASSERT_TRUE(terminal.WaitExit(3000));
