@@ -77,4 +77,13 @@ const ErrorCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Windows, Win32Error, testing::ValuesIn(kCases), CaseName());
 
+// The root of an empty drive has no entry at all, not even "." and "..",
+// and its listing fails with ERROR_FILE_NOT_FOUND: no failure, so the
+// name is then created as in any folder without it. An open's missing
+// file stays one.
+TEST(Win32Scan, AnEmptyListingIsNoFailure) {
+    EXPECT_EQ(versw::windows::failure_from_error(2, FileCall::scan), versw::Failure::none);
+    EXPECT_EQ(versw::windows::failure_from_error(2, FileCall::open), versw::Failure::not_found);
+}
+
 }  // namespace

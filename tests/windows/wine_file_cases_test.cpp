@@ -1,7 +1,8 @@
 // versw.exe under Wine with map header files that other programs made or
 // hold: one that another program has open for reading and writing and
 // shares (an editor, the game's own tools), which versw patches all the
-// same, as it shares the file in turn; and a link to no file, which no
+// same, as it shares the file in turn; one that no access can open, where
+// the last refusal is the one reported; and a link to no file, which no
 // open finds and which a create must not follow.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,6 +33,27 @@ TEST(WineSharedFile, IsPatchedWhileAnotherProgramHoldsItShared) {
     EXPECT_EQ(Hex(dir.get("maphead.vrx").value_or("(missing)")),
               Hex(WithEntry(before, before.substr(70, 4))));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"maphead.vrx"});
+}
+
+// The file may only be read, and another program that reads it lets
+// others write but not read. Reading and writing and writing alone are
+// refused by the file's permissions (Path/File access error), reading
+// alone by the other program's sharing: the last of the three, so
+// "Permission denied". The file is left as it was.
+TEST(WineSharedFile, EveryAccessRefusedReportsTheLastRefusal) {
+    ScratchDir dir;
+    const std::string before = Pattern(100);
+    dir.put("maphead.vrx", before);
+    ASSERT_EQ(chmod(dir.inWork("maphead.vrx").c_str(), 0444), 0);
+    WineProgram holder(VERSW_HOLDSHARED_EXE, dir.work(), "reading");
+    ASSERT_TRUE(holder.WaitForOutput("held"));
+    RunOptions options{"l"};
+    options.withoutDacOverride = true;
+    const RunResult run = RunVersw(dir, options);
+    EXPECT_EQ(holder.Finish(), 0);
+    EXPECT_TRUE(IsReport(run.out, kPrompt, "Permission denied", nullptr));
+    EXPECT_EQ(run.ending, "exit 70");
+    EXPECT_EQ(Hex(dir.get("maphead.vrx").value_or("(missing)")), Hex(before));
 }
 
 // The create finds the name taken (ERROR_FILE_EXISTS), so versw opens the

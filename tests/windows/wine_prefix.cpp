@@ -181,7 +181,8 @@ int RemoveSharedPrefix() {
     return 0;
 }
 
-WineProgram::WineProgram(const std::string& exe, const std::string& directory) {
+WineProgram::WineProgram(const std::string& exe, const std::string& directory,
+                         const std::string& argument) {
     int in[2];
     int out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -190,7 +191,12 @@ WineProgram::WineProgram(const std::string& exe, const std::string& directory) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         if (chdir(directory.c_str()) != 0) _exit(126);
-        execl(VERSW_WINE64, VERSW_WINE64, exe.c_str(), static_cast<char*>(nullptr));
+        if (argument.empty()) {
+            execl(VERSW_WINE64, VERSW_WINE64, exe.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(VERSW_WINE64, VERSW_WINE64, exe.c_str(), argument.c_str(),
+                  static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(in[0]);

@@ -18,11 +18,12 @@ void InstallWinePrefix();
 int MakeSharedPrefix();
 int RemoveSharedPrefix();
 
-// A Windows program started under Wine in `directory`, both standard
-// streams pipes of the test.
+// A Windows program started under Wine in `directory`, with `argument` if
+// one is given, both standard streams pipes of the test.
 class WineProgram {
   public:
-    WineProgram(const std::string& exe, const std::string& directory);
+    WineProgram(const std::string& exe, const std::string& directory,
+                const std::string& argument = "");
     ~WineProgram();
     WineProgram(const WineProgram&) = delete;
     WineProgram& operator=(const WineProgram&) = delete;

@@ -31,8 +31,11 @@ constexpr FailureRow device_rows[] = {
     {1127, Failure::device_error},    // ERROR_DISK_OPERATION_FAILED
 };
 
-// Listing the directory: refused, or the directory is gone.
+// Listing the directory: refused, or the directory is gone. A directory
+// without a single entry (the root of an empty drive: no "." or "..") is
+// no failure but an empty listing.
 constexpr FailureRow scan_rows[] = {
+    {2, Failure::none},              // ERROR_FILE_NOT_FOUND
     {3, Failure::path_not_found},    // ERROR_PATH_NOT_FOUND
     {267, Failure::path_not_found},  // ERROR_DIRECTORY
     {5, Failure::access_denied},     // ERROR_ACCESS_DENIED

@@ -15,7 +15,6 @@ namespace windows {
 constexpr uint32_t error_file_exists = 80;    // ERROR_FILE_EXISTS
 constexpr uint32_t error_broken_pipe = 109;   // ERROR_BROKEN_PIPE
 constexpr uint32_t error_handle_eof = 38;     // ERROR_HANDLE_EOF
-constexpr uint32_t error_file_not_found = 2;  // ERROR_FILE_NOT_FOUND
 constexpr uint32_t error_no_more_files = 18;  // ERROR_NO_MORE_FILES
 
 using versw::FileCall;

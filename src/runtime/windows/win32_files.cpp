@@ -100,15 +100,13 @@ bool entry_exists(const uint8_t* name, uint16_t length) {
     return GetFileAttributesW(wide_name(path).units) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A directory without a single entry reports "file not found": an empty
-// listing.
+// A directory without a single entry reports "file not found", which the
+// table takes as an empty listing.
 Failure directory_scan_start() {
     listing.search = FindFirstFileW(L"*", &listing.entry);
     listing.first_pending = listing.search != INVALID_HANDLE_VALUE;
     if (listing.search != INVALID_HANDLE_VALUE) return Failure::none;
-    const DWORD error = GetLastError();
-    return error == windows::error_file_not_found ? Failure::none
-                                                  : failure_from_error(error, FileCall::scan);
+    return failure_from_error(GetLastError(), FileCall::scan);
 }
 
 Failure directory_scan_next(HostPath* name, bool* got) {
