@@ -49,7 +49,7 @@ Failure open_with_fallback(const HostPath& path, HostFile* file, Access* access)
 }
 
 void create_empty_file(const HostPath& path) {
-    HostFile created;
+    HostFile created{no_handle};
     fail_if(FileStep::create, host::file_create(path, &created));
     fail_if(FileStep::close, host::file_close(created));
 }
