@@ -2,8 +2,9 @@
 // hold: one that another program has open for reading and writing and
 // shares (an editor, the game's own tools), which versw patches all the
 // same, as it shares the file in turn; one that no access can open, where
-// the last refusal is the one reported; and a link to no file, which no
-// open finds and which a create must not follow.
+// the last refusal is the one reported; a link to no file, which no open
+// finds and which a create must not follow; and a folder that takes files
+// but shows none, where the name cannot be looked for.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,21 @@ TEST(WineDanglingLink, IsNeitherFollowedNorReplaced) {
     ASSERT_EQ(lstat(dir.inWork("maphead.vrx").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"maphead.vrx"});
+}
+
+// The folder may be written but no longer listed once versw waits for the
+// key (Wine needs to list the folder it starts in). No name in any case is
+// there to open, and the listing that would find one is refused: that is
+// reported, and no file is made on a guess.
+TEST(WineUnlistableFolder, ReportsTheRefusedListingAndMakesNoFile) {
+    ScratchDir dir;
+    WineProgram versw(VERSW_EXE, dir.work());
+    ASSERT_TRUE(versw.WaitForOutput(kPrompt));
+    ASSERT_EQ(chmod(dir.work().c_str(), 0333), 0);
+    versw.Type("n");
+    EXPECT_EQ(versw.Finish(), 75);
+    EXPECT_TRUE(IsReport(versw.Output(), kPrompt, "Path/File access error", nullptr));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -219,13 +219,29 @@ bool WineProgram::WaitForOutput(const std::string& text) {
     return true;
 }
 
+void WineProgram::Type(const std::string& bytes) {
+    if (write(in_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        throw std::runtime_error("write");
+    }
+}
+
 int WineProgram::Finish() {
     if (in_ >= 0) close(in_);
     in_ = -1;
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
-    if (out_ >= 0) close(out_);
+    if (out_ >= 0) {
+        // What it wrote is in the pipe now; Wine's own processes may still
+        // hold the writing end, so the read stops where the pipe is empty.
+        fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) | O_NONBLOCK);
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(out_, buffer, sizeof buffer)) > 0) {
+            seen_.append(buffer, static_cast<size_t>(got));
+        }
+        close(out_);
+    }
     out_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

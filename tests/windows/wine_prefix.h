@@ -30,8 +30,13 @@ class WineProgram {
 
     // Reads standard output until `text` came; false at its end first.
     bool WaitForOutput(const std::string& text);
-    // Closes standard input and returns the exit status.
+    // Writes `bytes` to its standard input.
+    void Type(const std::string& bytes);
+    // Closes standard input and returns the exit status, once the output
+    // written up to the exit is read.
     int Finish();
+    // The output read so far.
+    const std::string& Output() const { return seen_; }
 
   private:
     pid_t pid_ = -1;

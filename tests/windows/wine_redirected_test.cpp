@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +29,8 @@ enum class Setup {
     kNoOutput,          // descriptor 1 is closed at the start
     kNoInput,           // descriptor 0 is closed at the start
     kEmptyInput,        // standard input ends at once
+    kFifoInPlace,       // a FIFO named maphead.vrx: a file without a position
+    kNamesBeyondAscii,  // other names, beyond ASCII, whose characters' low bytes spell it
 };
 
 struct WineCase {
@@ -51,6 +54,11 @@ const std::string kEight("\x08\0\0\0", 4);
 const char* const kLow = "low";
 const char* const kNormal = "normal";
 constexpr const char* kAccess = "Path/File access error";
+
+// U+014D and U+0178 end in 4Dh and 78h: cut to a byte, these names would
+// read "Maphead.vrx" and "maphead.vrx". They are no match: the file is
+// created as MAPHEAD.VRX and they are left alone.
+const std::vector<std::string> kBeyondAscii = {"maphead.vr\u0178", "\u014daphead.vrx"};
 
 const WineCase kCases[] = {
     {"MissingLow", Setup::kNone, -1, "MAPHEAD.VRX", "l", kLow, "", 0, std::string(6, '\0')},
@@ -85,6 +93,10 @@ const WineCase kCases[] = {
      70, kFile},
     {"InputDirectory", Setup::kInputDirectory, 100, "maphead.vrx", "", "", "Device I/O error", 57,
      kFile},
+    {"FifoInPlaceNormal", Setup::kFifoInPlace, -1, "maphead.vrx", "n", kNormal, "Bad record number",
+     63, std::nullopt},
+    {"NamesBeyondAscii", Setup::kNamesBeyondAscii, -1, "MAPHEAD.VRX", "n", kNormal, "", 0,
+     std::string("\0\0\x08\0\0\0", 6)},
 };
 
 std::string ResultLine(const WineCase& c) {
@@ -105,6 +117,12 @@ TEST_P(UnderWine, WritesAndPatchesByteForByte) {
                 c.setup == Setup::kReadOnlyFile ? 0444 : 0644);
     }
     if (c.setup == Setup::kDirectoryInPlace) mkdir(dir.inWork(c.file).c_str(), 0755);
+    if (c.setup == Setup::kFifoInPlace) {
+        ASSERT_EQ(mkfifo(dir.inWork(c.file).c_str(), 0644), 0);
+    }
+    std::vector<std::string> others;
+    if (c.setup == Setup::kNamesBeyondAscii) others = kBeyondAscii;
+    for (const std::string& name : others) dir.put(name, kFile);
     if (c.setup == Setup::kInputDirectory) options.in = Input::kDirectory;
     if (c.setup == Setup::kClosedOutput) options.out = Output::kClosedPipe;
     if (c.setup == Setup::kNoOutput) options.out = Output::kClosed;
@@ -128,17 +146,22 @@ TEST_P(UnderWine, WritesAndPatchesByteForByte) {
         EXPECT_TRUE(IsReport(run.out, before, c.report, nullptr));
     }
     EXPECT_EQ(run.ending, "exit " + std::to_string(c.status));
-    if (c.setup == Setup::kDirectoryInPlace) {
+    for (const std::string& name : others) {
+        EXPECT_EQ(Hex(dir.get(name).value_or("(missing)")), Hex(kFile)) << name;
+    }
+    if (c.setup == Setup::kDirectoryInPlace || c.setup == Setup::kFifoInPlace) {
         struct stat st;
         ASSERT_EQ(lstat(dir.inWork(c.file).c_str(), &st), 0);
-        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & S_IFMT, c.setup == Setup::kFifoInPlace ? S_IFIFO : S_IFDIR);
         EXPECT_EQ(dir.names(), std::vector<std::string>{c.file}) << "left in place, alone";
-    } else if (c.after) {
-        EXPECT_EQ(Hex(dir.get(c.file).value_or("(missing)")), Hex(*c.after));
-        EXPECT_EQ(dir.names(), std::vector<std::string>{c.file});
-    } else {
-        EXPECT_EQ(dir.names(), std::vector<std::string>{}) << "no file may be created";
+        return;
     }
+    if (c.after) {
+        EXPECT_EQ(Hex(dir.get(c.file).value_or("(missing)")), Hex(*c.after));
+        others.push_back(c.file);
+    }
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(dir.names(), others) << (c.after ? "" : "no file may be created");
 }
 
 INSTANTIATE_TEST_SUITE_P(Redirected, UnderWine, testing::ValuesIn(kCases), CaseName());
