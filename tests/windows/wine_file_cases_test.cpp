@@ -89,4 +89,18 @@ TEST(WineUnlistableFolder, ReportsTheRefusedListingAndMakesNoFile) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
+// The folder may be listed but not written: the create of the missing
+// file is refused, and that refusal is the report. It is no name taken
+// (which would send versw to open the file once more, "File not found").
+TEST(WineReadOnlyFolder, ReportsTheRefusedCreateAndMakesNoFile) {
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.work().c_str(), 0555), 0);
+    RunOptions options{"l"};
+    options.withoutDacOverride = true;
+    const RunResult run = RunVersw(dir, options);
+    EXPECT_TRUE(IsReport(run.out, kPrompt, "Path/File access error", nullptr));
+    EXPECT_EQ(run.ending, "exit 75");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
 }  // namespace
