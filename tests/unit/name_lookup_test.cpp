@@ -53,6 +53,9 @@ const LookupCase kLookups[] = {
      "MAPHEAD.vrx",
      true,
      false},
+    // The first byte counts as every other does: "M" sorts before "m",
+    // though the rest of the names sorts the other way.
+    {"FirstByteDecides", "Maphead.vrx", {"mAPHEAD.VRX"}, "Maphead.vrx", true, false},
     // Only a to z differ in case; other names do not match.
     {"OtherNamesDoNotMatch",
      std::nullopt,
