@@ -538,6 +538,9 @@ const TermCase kTermCases[] = {
     {"ScreenOldMouseReportOfAnL", "screen", "\x1b[Mlll", {None()}},
     {"ScreenExtendedMouseClick", "screen", "\x1b[<0;12;5Ml", {None(), Char('l')}},
     {"XtermExtendedMousePrefix", "xterm", "\x1b[<0;12;5Ml", {None(), Char('l')}},
+    // xtermm's key_mouse is ESC [ and a control code, which no common form
+    // holds: a click is the prefix and three bytes all the same.
+    {"XtermmOldMouseClick", "xtermm", "\x1b[\x1f !!l", {None(), Char('l')}},
 };
 
 class TerminfoKeyTest : public testing::TestWithParam<TermCase> {};
