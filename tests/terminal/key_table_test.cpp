@@ -428,6 +428,8 @@ TEST(KeyDecoderTest, TellsKeysWithoutACodeFromReports) {
         {"\x1b", true},              // Esc, once the escape wait is over
         {"\x1b[", true},             // Alt+[, the same
         {"\x1b]11;", false},         // a control string cut short
+        {"\xd0\xbb", true},          // Cyrillic el, a character without a PC code
+        {"\x1b[112^", false},        // three digits: no rxvt form, no key
     };
     for (const Case& c : cases) {
         KeyDecoder decoder;
@@ -536,6 +538,9 @@ const TermCase kTermCases[] = {
     {"ScreenOldMouseReportOfAnL", "screen", "\x1b[Mlll", {None()}},
     {"ScreenExtendedMouseClick", "screen", "\x1b[<0;12;5Ml", {None(), Char('l')}},
     {"XtermExtendedMousePrefix", "xterm", "\x1b[<0;12;5Ml", {None(), Char('l')}},
+    // xtermm's key_mouse is ESC [ and a control code, which no common form
+    // holds: a click is the prefix and three bytes all the same.
+    {"XtermmOldMouseClick", "xtermm", "\x1b[\x1f !!l", {None(), Char('l')}},
 };
 
 class TerminfoKeyTest : public testing::TestWithParam<TermCase> {};
@@ -738,6 +743,13 @@ const OutcomeCase kOutcomeCases[] = {
     // Characters: the degree sign has its PC code; the euro sign none.
     {"DegreeSign", "xterm", "\xc2\xb0", Outcome::normal},
     {"EuroSignThenL", "xterm", "\xe2\x82\xacl", Outcome::low},
+    // Two-byte characters from U+0400 up have no PC code, whatever their
+    // low bits (the barred o U+04E9 ends as the bits of é).
+    {"CyrillicBarredOThenL", "xterm", "\xd3\xa9l", Outcome::low},
+    {"NkoDigitZeroThenL", "xterm", "\xdf\x80l", Outcome::low},
+    // rxvt's forms have one or two digits: with three, ESC [ 011 ^ is no
+    // Ctrl+F1 but a sequence that no key sends.
+    {"ThreeDigitRxvtFormThenL", "rxvt-unicode", "\x1b[011^l", Outcome::low},
 };
 
 class KeyOutcomeTest : public testing::TestWithParam<OutcomeCase> {};

@@ -209,4 +209,26 @@ TEST_F(KeyboardTest, AHangUpWithTheSignalIgnoredEndsTheRunNormally) {
     EXPECT_EQ(terminal.ExitCode(), 0);
 }
 
+// Started in the background with SIGTTIN and SIGTTOU ignored, versw may
+// change the terminal but cannot read it: the kernel refuses each read
+// (EIO) instead of stopping versw. That is a keyboard gone: the run ends
+// through the end of input, the file untouched and the terminal's mode put
+// back, instead of polling on at full speed for bytes (the terminal's
+// answers, a key typed) that it can never read.
+TEST_F(KeyboardTest, AReadRefusedInTheBackgroundEndsTheRun) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    Launch launch = InScratch();
+    launch.job = Job::background;
+    launch.ignored_signals = {SIGTTIN, SIGTTOU};
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit()) << "still polling a terminal it cannot read";
+    EXPECT_EQ(terminal.ExitSignal(), 0);
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(RowOf(terminal, kLow), 0) << terminal.Screen();
+    EXPECT_EQ(MapHeader(), Pattern(100));
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+}
+
 }  // namespace
