@@ -97,6 +97,9 @@ struct ScreenCase {
     int expected_shape;      // after it
     int rows = kRows;        // 50: the 8x8 font in mode 3
     int columns = kColumns;  // 40: mode 1
+    // A CGA, whose BIOS keeps no row count: the byte where the EGA keeps it
+    // is left saying 50 rows, as any program may have left it.
+    bool cga = false;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -117,6 +120,10 @@ TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
     DosboxSession dos;
     dos.put("MAPHEAD.VRX", Pattern(100));
     std::vector<std::string> lines;
+    if (c.cga) {
+        dos.set_machine("cga");
+        lines.push_back("DOSTEST G 84 31");
+    }
     if (c.rows == 50) lines.push_back("DOSTEST R 3 1");
     if (c.columns == 40) lines.push_back("DOSTEST R 1 0");
     const std::vector<std::string> setup = {
@@ -165,6 +172,7 @@ const ScreenCase kCases[] = {
     {"FiftyRowsMidScreen", 30, 40, 0x0607, 0x0607, 50},
     {"FortyColumnsWrapsLongLines", 2, 0, 0x0607, 0x0607, 25, 40},
     {"FortyColumnsMidRow", 10, 20, 0x0607, 0x0607, 25, 40},
+    {"CgaBottomRowScrollsFirst", 24, 0, 0x0607, 0x0607, 25, 80, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases), CaseName());

@@ -81,10 +81,13 @@ bool DosboxSession::run(const std::vector<std::string>& lines, std::string* log)
     for (const std::string& line : lines) batch += line + "\r\n";
     batch += "exit\r\n";
     put("RUN.BAT", batch);
-    // Fast, silent and the same everywhere: a 386 without sound devices.
+    // Fast, silent and the same everywhere: a 386 without sound devices (an
+    // SVGA card unless the test chose another machine).
     const std::string conf =
         "[sdl]\nfullscreen=false\noutput=surface\n"
-        "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
+        "[dosbox]\nmachine=" +
+        machine_ +
+        "\nmemsize=4\n"
         "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
         "[mixer]\nnosound=true\n"
         "[midi]\nmpu401=none\nmididevice=none\n"

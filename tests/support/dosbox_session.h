@@ -30,6 +30,10 @@ class DosboxSession {
     // Names in the drive's root, as the host sees them.
     std::vector<std::string> names() const;
 
+    // The machine DOSBox emulates (its "machine" setting; svga_s3 unless
+    // set): "cga" or "hercules" for an adapter older than the EGA.
+    void set_machine(const std::string& machine) { machine_ = machine; }
+
     // Runs the lines as a batch file (echo off, and the final exit that
     // DOSBox needs to return) in a fresh DOSBox. False when DOSBox did not
     // end by itself in time; `log` gets its output.
@@ -44,6 +48,7 @@ class DosboxSession {
   private:
     ScratchDir scratch_{"versw-dos"};  // the session's own files; its working directory is C:
     std::string cdrom_;                // mounted as D:, when used
+    std::string machine_ = "svga_s3";
 };
 
 // The fixtures of the tests that start DOSBox: without dosbox on PATH, each

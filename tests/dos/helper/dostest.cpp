@@ -24,6 +24,8 @@
 //                 command line) and writes what it found to HOLE.DAT (see
 //                 write_hole_report)
 //   P page        makes that display page (hex) the active one
+//   G offset byte sets that byte of the BIOS data area (hex), as a program
+//                 that wrote there would leave it
 //   A row answer w1 t1 [w2 t2 [w3 t3]]
 //                 stays resident and watches: from the moment the row (hex)
 //                 of the active page shows the return prompt ("Hit" in
@@ -594,7 +596,11 @@ Screen current_screen() {
     screen.mode = static_cast<uint8_t>(low_byte(mode_and_width) & 0x7F);
     screen.columns = high_byte(mode_and_width);
     screen.page = high_byte(block.bx);
-    screen.rows = static_cast<uint8_t>(far_byte(0x40, 0x84) + 1);
+    // Only the EGA and later keep the rows in the BIOS data area; they
+    // answer function 12h, subfunction 10h, with BL changed.
+    video_call(video_function::alternate_select, 0x0010);
+    const bool ega = low_byte(block.bx) != 0x10;
+    screen.rows = ega ? static_cast<uint8_t>(far_byte(0x40, 0x84) + 1) : 25;
     if (screen.rows < 2) screen.rows = 25;
     screen.segment = screen.mode == 7 ? 0xB000 : 0xB800;
     screen.page_offset = far_word(0x40, 0x4E);
@@ -748,6 +754,11 @@ void set_break(Arguments& arguments) {
 
 void set_page(Arguments& arguments) {
     video_call(static_cast<uint16_t>(0x0500 | (arguments.hex() & 0xFF)));
+}
+
+void set_bios_byte(Arguments& arguments) {
+    const uint16_t offset = arguments.hex();
+    far_store_byte(0x40, offset, static_cast<uint8_t>(arguments.hex()));
 }
 
 uint16_t tick_count() {
@@ -1214,6 +1225,9 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             break;
         case 'P':
             set_page(arguments);
+            break;
+        case 'G':
+            set_bios_byte(arguments);
             break;
         default:
             dos_call(dos_function::exit | 2);
