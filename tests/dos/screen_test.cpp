@@ -250,6 +250,31 @@ TEST_F(ScreenEdge, WritesOnTheActivePage) {
               Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
 }
 
+// In a graphics mode VERSW does not write text into video memory: its lines
+// go through DOS, which draws them, the same pixels as TYPE draws for the
+// same lines from the same place.
+TEST_F(ScreenEdge, GraphicsModeShowsTheLinesThroughDos) {
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    dos.put("LINES.TXT", kPrompt + kLowLine);
+    std::vector<std::string> lines = {"DOSTEST R 13 0", "DOSTEST K 266C", "VERSW"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    const std::vector<std::string> after = {"DOSTEST L",      "copy PIXELS.DAT VERSW.DAT > NUL",
+                                            "DOSTEST R 13 0", "type LINES.TXT",
+                                            "DOSTEST L",      "DOSTEST R 3 0"};
+    lines.insert(lines.end(), after.begin(), after.end());
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
+    EXPECT_TRUE(dos.errorlevel_was(0));
+    const std::string drawn = dos.get("VERSW.DAT").value_or("");
+    const std::string typed = dos.get("PIXELS.DAT").value_or("");
+    ASSERT_EQ(typed.size(), 64000u);
+    EXPECT_NE(typed.find_first_not_of('\0'), std::string::npos) << "TYPE drew nothing";
+    EXPECT_TRUE(drawn == typed) << "VERSW's lines are not drawn as DOS draws them";
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+}
+
 class BreakSetting : public ScreenEdge, public testing::WithParamInterface<int> {};
 
 TEST_P(BreakSetting, IsPutBackAfterTheRun) {

@@ -26,6 +26,8 @@
 //   P page        makes that display page (hex) the active one
 //   G offset byte sets that byte of the BIOS data area (hex), as a program
 //                 that wrote there would leave it
+//   L             writes the 64000 bytes of video memory at A000:0000 (the
+//                 pixels of mode 13h) to PIXELS.DAT
 //   A row answer w1 t1 [w2 t2 [w3 t3]]
 //                 stays resident and watches: from the moment the row (hex)
 //                 of the active page shows the return prompt ("Hit" in
@@ -756,6 +758,19 @@ void set_page(Arguments& arguments) {
     video_call(static_cast<uint16_t>(0x0500 | (arguments.hex() & 0xFF)));
 }
 
+void dump_pixels() {
+    constexpr char pixels_name[] = "PIXELS.DAT";
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset(pixels_name));
+    if (carry()) return;
+    block = Registers{};
+    block.ax = dos_function::write;
+    block.bx = handle;
+    block.cx = 64000;
+    block.ds = 0xA000;
+    interrupt(int_dos);
+    dos_call(dos_function::close, handle);
+}
+
 void set_bios_byte(Arguments& arguments) {
     const uint16_t offset = arguments.hex();
     far_store_byte(0x40, offset, static_cast<uint8_t>(arguments.hex()));
@@ -1228,6 +1243,9 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             break;
         case 'G':
             set_bios_byte(arguments);
+            break;
+        case 'L':
+            dump_pixels();
             break;
         default:
             dos_call(dos_function::exit | 2);
