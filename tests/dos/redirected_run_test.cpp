@@ -141,6 +141,52 @@ const ClosedHandleCase kClosedHandles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Dos, ClosedHandle, testing::ValuesIn(kClosedHandles), CaseName());
 
+// Standard input and output redirected to files, on C: or on G:, whose
+// files' device word is 0006h, the same number as DOS's "invalid handle";
+// VERSW is started with a single free handle, which the map header file
+// needs: no open handle is taken for closed.
+struct SpareHandleCase {
+    const char* name;
+    bool input_on_g;
+    bool output_on_g;
+};
+
+void PrintTo(const SpareHandleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OneSpareHandle : public DosboxTestWithCases<SpareHandleCase> {};
+
+TEST_P(OneSpareHandle, IsLeftForTheFile) {
+    const SpareHandleCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    dos.make_drive_g();
+    if (c.input_on_g) {
+        dos.put_on_drive_g("KEY", "l");
+    } else {
+        dos.put("KEY", "l");
+    }
+    std::vector<std::string> lines = {std::string("DOSTEST O 1 VERSW.COM < ") +
+                                      (c.input_on_g ? "G:" : "C:") + "\\KEY > " +
+                                      (c.output_on_g ? "G:" : "C:") + "\\OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    EXPECT_EQ(c.output_on_g ? dos.get_from_drive_g("OUT") : dos.get("OUT"), kPrompt + kLowLine);
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+    EXPECT_TRUE(dos.errorlevel_was(0));
+}
+
+const SpareHandleCase kSpareHandles[] = {
+    {"BothOnC", false, false},
+    {"InputOnG", true, false},
+    {"OutputOnG", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, OneSpareHandle, testing::ValuesIn(kSpareHandles), CaseName());
+
 TEST_F(RedirectedEdge, UsesAFileWhoseNameDiffersInCase) {
     DosboxSession dos;
     dos.put("KEY", "l");

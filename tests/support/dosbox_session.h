@@ -25,6 +25,12 @@ class DosboxSession {
     // A file on drive D:, a read-only CD-ROM drive (made on first use).
     void put_on_cdrom(const std::string& name, const std::string& bytes);
     std::optional<std::string> get_from_cdrom(const std::string& name) const;
+    // Drive G:, a second folder of the host's as a hard disk (made by the
+    // first call that uses it). Its files have drive number 6 in their
+    // device word.
+    void make_drive_g();
+    void put_on_drive_g(const std::string& name, const std::string& bytes);
+    std::optional<std::string> get_from_drive_g(const std::string& name) const;
     void make_directory(const std::string& name) const;
     std::optional<std::string> get(const std::string& name) const;
     // Names in the drive's root, as the host sees them.
@@ -48,6 +54,7 @@ class DosboxSession {
   private:
     ScratchDir scratch_{"versw-dos"};  // the session's own files; its working directory is C:
     std::string cdrom_;                // mounted as D:, when used
+    std::string drive_g_;              // mounted as G:, when used
     std::string machine_ = "svga_s3";
 };
 

@@ -17,6 +17,10 @@
 //   X handle name closes the handle (hex), then runs the program `name`
 //                 (INT 21h 4Bh, an empty command line) and ends with its
 //                 return code
+//   O spare name  opens the NUL device on every free handle but the last
+//                 `spare` (hex) of them, runs the program `name` (INT 21h
+//                 4Bh, an empty command line), which inherits them, and ends
+//                 with its return code
 //   H paragraphs name
 //                 leaves a hole of that many paragraphs (hex) free below a
 //                 guard block, with all memory above the guard taken, runs
@@ -945,6 +949,27 @@ uint16_t run_program(const char* name) {
     }
 }
 
+[[noreturn]] void run_with_handles_taken(Arguments& arguments) {
+    const uint16_t spare = arguments.hex();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    constexpr char null_device[] = "NUL";
+    uint16_t taken[256];
+    uint16_t count = 0;
+    for (;;) {
+        const uint16_t handle = dos_call(dos_function::open | dos_function::open_read_write, 0, 0,
+                                         near_offset(null_device));
+        if (carry() || count == sizeof taken / sizeof taken[0]) break;
+        taken[count++] = handle;
+    }
+    for (uint16_t i = 0; i < spare && count > 0; ++i) dos_call(dos_function::close, taken[--count]);
+    const uint8_t code = low_byte(run_program(name));
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
 // The guard covers all that a program in the hole could reach with offsets
 // of its segment.
 constexpr uint16_t guard_paragraphs = 0x1000;
@@ -1222,6 +1247,8 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             hold_memory(arguments);
         case 'X':
             run_with_handle_closed(arguments);
+        case 'O':
+            run_with_handles_taken(arguments);
         case 'H':
             run_in_hole(arguments);
         case 'I':
