@@ -21,6 +21,12 @@
 //                 `spare` (hex) of them, runs the program `name` (INT 21h
 //                 4Bh, an empty command line), which inherits them, and ends
 //                 with its return code
+//   Q name        runs the program `name` (INT 21h 4Bh, an empty command
+//                 line), noting the function number (AH) of each of its
+//                 opens and creates (3Ch, 3Dh, 5Bh) and of each of its
+//                 calls 3Eh to 42h and 68h on a handle 5 or above, up to
+//                 64, and writes them to CALLS.DAT; ends with its return
+//                 code
 //   H paragraphs name
 //                 leaves a hole of that many paragraphs (hex) free below a
 //                 guard block, with all memory above the guard taken, runs
@@ -101,6 +107,9 @@ extern uint16_t dostest_resized_block;
 extern uint16_t dostest_resized_to;
 extern uint8_t dostest_stack_fill;
 void dostest_fault_handler();
+void dostest_trace_handler();
+extern const uint16_t trace_count;
+extern const uint8_t trace_calls[64];
 extern uint8_t dostest_fault;
 void dostest_watch_timer();
 void dostest_watch_keyboard();
@@ -260,6 +269,42 @@ dostest_fault_handler:
         .globl  dostest_fault
 dostest_fault:          .byte 0
 dostest_eject_mark:     .asciz "@@ EJECT"
+        .text
+)");
+
+// Resident while Q runs a program: a handler of INT 21h that notes the
+// function numbers of its file calls, as Q says.
+asm(R"(
+        .text
+        .globl  dostest_trace_handler
+dostest_trace_handler:
+        cmp     $0x3C, %ah
+        je      2f
+        cmp     $0x3D, %ah
+        je      2f
+        cmp     $0x5B, %ah
+        je      2f
+        cmp     $0x68, %ah
+        je      1f
+        cmp     $0x3E, %ah
+        jb      9f
+        cmp     $0x42, %ah
+        ja      9f
+1:      cmp     $5, %bx
+        jb      9f
+2:      push    %bx
+        mov     %cs:trace_count, %bx
+        cmp     $64, %bx
+        jae     3f
+        mov     %ah, %cs:trace_calls(%bx)
+        incw    %cs:trace_count
+3:      pop     %bx
+9:      ljmpw   *%cs:dostest_old_dos
+        .data
+        .balign 2
+        .globl  trace_count, trace_calls
+trace_count:            .word 0
+trace_calls:            .fill 64, 1, 0
         .text
 )");
 
@@ -1139,6 +1184,29 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     }
 }
 
+[[noreturn]] void run_with_trace(Arguments& arguments) {
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    constexpr uint16_t dos_vector = dos_vector_number * 4;
+    dostest_old_dos[0] = far_word(0, dos_vector);
+    dostest_old_dos[1] = far_word(0, dos_vector + 2);
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_trace_handler)));
+    const uint8_t code = low_byte(run_program(name));
+    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    constexpr char calls_name[] = "CALLS.DAT";
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset(calls_name));
+    if (!carry()) {
+        write_bytes(handle, trace_calls, trace_count);
+        dos_call(dos_function::close, handle);
+    }
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
 [[noreturn]] void run_with_injected_failures(Arguments& arguments) {
     inject_open = arguments.hex();
     inject_extended = arguments.hex();
@@ -1249,6 +1317,8 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             run_with_handle_closed(arguments);
         case 'O':
             run_with_handles_taken(arguments);
+        case 'Q':
+            run_with_trace(arguments);
         case 'H':
             run_in_hole(arguments);
         case 'I':
