@@ -17,6 +17,10 @@
 //   X handle name closes the handle (hex), then runs the program `name`
 //                 (INT 21h 4Bh, an empty command line) and ends with its
 //                 return code
+//   E name tail   runs the program `name` (INT 21h 4Bh) with the command
+//                 tail as it stands after the blank that ends the name (no
+//                 blank in front, as MS-DOS's shell passes "VERSW/?"), and
+//                 ends with its return code
 //   O spare name  opens the NUL device on every free handle but the last
 //                 `spare` (hex) of them, runs the program `name` (INT 21h
 //                 4Bh, an empty command line), which inherits them, and ends
@@ -967,19 +971,37 @@ constexpr uint16_t second_fcb = 0x6C;
 // the rest of memory is the child's.
 constexpr uint16_t own_paragraphs = 0x1000;
 
-// Runs the program `name` with an empty command line; its return code,
-// FFFFh when it could not be started.
-uint16_t run_program(const char* name) {
+// Runs the program `name` with that command tail (its length, the text, CR;
+// empty unless given); its return code, FFFFh when it could not be started.
+uint16_t run_program(const char* name, const char* tail = empty_tail) {
     uint16_t segment;
     asm("movw %%cs, %0" : "=r"(segment));
-    const ExecBlock exec{0,      near_offset(empty_tail), segment, first_fcb, segment, second_fcb,
-                         segment};
+    const ExecBlock exec{0, near_offset(tail), segment, first_fcb, segment, second_fcb, segment};
     block = versw::dos::Registers{};
     block.ax = dos_function::exec;
     block.bx = near_offset(&exec);
     block.dx = near_offset(name);
     interrupt(versw::dos::int_dos);
     return carry() ? 0xFFFF : low_byte(dos_call(dos_function::return_code));
+}
+
+[[noreturn]] void run_with_tail(Arguments& arguments) {
+    char name[64];
+    arguments.word(name, sizeof name);
+    // One blank ends the name; the tail is what follows, as it stands.
+    if (arguments.at < arguments.length) ++arguments.at;
+    char tail[128];
+    uint8_t length = 0;
+    while (arguments.at < arguments.length && length < 126) {
+        tail[1 + length++] = arguments.text[arguments.at++];
+    }
+    tail[0] = static_cast<char>(length);
+    tail[1 + length] = '\r';
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    const uint8_t code = low_byte(run_program(name, tail));
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
 }
 
 [[noreturn]] void run_with_handle_closed(Arguments& arguments) {
@@ -1317,6 +1339,8 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             run_with_handle_closed(arguments);
         case 'O':
             run_with_handles_taken(arguments);
+        case 'E':
+            run_with_tail(arguments);
         case 'Q':
             run_with_trace(arguments);
         case 'H':
