@@ -1187,20 +1187,28 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     interrupt(versw::dos::int_dos);
 }
 
-[[noreturn]] void run_with_faults(Arguments& arguments) {
-    const char fault = arguments.letter();
-    char name[64];
-    arguments.word(name, sizeof name);
-    dos_call(dos_function::resize_memory, own_paragraphs);
+// Runs the program `name` as run_program does, with `handler` in front of
+// DOS (INT 21h) meanwhile; the handler goes on to DOS through
+// dostest_old_dos.
+uint16_t run_under_dos_handler(const char* name, void (*handler)()) {
     constexpr uint16_t dos_vector = dos_vector_number * 4;
     dostest_old_dos[0] = far_word(0, dos_vector);
     dostest_old_dos[1] = far_word(0, dos_vector + 2);
     uint16_t segment;
     asm("movw %%cs, %0" : "=r"(segment));
-    dostest_fault = static_cast<uint8_t>(fault);
-    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_fault_handler)));
-    const uint8_t code = low_byte(run_program(name));
+    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(handler)));
+    const uint16_t code = run_program(name);
     set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    return code;
+}
+
+[[noreturn]] void run_with_faults(Arguments& arguments) {
+    const char fault = arguments.letter();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    dostest_fault = static_cast<uint8_t>(fault);
+    const uint8_t code = low_byte(run_under_dos_handler(name, &dostest_fault_handler));
     dos_call(static_cast<uint16_t>(dos_function::exit | code));
     for (;;) {
     }
@@ -1210,14 +1218,7 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     char name[64];
     arguments.word(name, sizeof name);
     dos_call(dos_function::resize_memory, own_paragraphs);
-    constexpr uint16_t dos_vector = dos_vector_number * 4;
-    dostest_old_dos[0] = far_word(0, dos_vector);
-    dostest_old_dos[1] = far_word(0, dos_vector + 2);
-    uint16_t segment;
-    asm("movw %%cs, %0" : "=r"(segment));
-    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_trace_handler)));
-    const uint8_t code = low_byte(run_program(name));
-    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    const uint8_t code = low_byte(run_under_dos_handler(name, &dostest_trace_handler));
     constexpr char calls_name[] = "CALLS.DAT";
     const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset(calls_name));
     if (!carry()) {
@@ -1240,14 +1241,7 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     char name[64];
     arguments.word(name, sizeof name);
     dos_call(dos_function::resize_memory, own_paragraphs);
-    constexpr uint16_t dos_vector = dos_vector_number * 4;
-    dostest_old_dos[0] = far_word(0, dos_vector);
-    dostest_old_dos[1] = far_word(0, dos_vector + 2);
-    uint16_t segment;
-    asm("movw %%cs, %0" : "=r"(segment));
-    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_inject_handler)));
-    const uint8_t code = low_byte(run_program(name));
-    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    const uint8_t code = low_byte(run_under_dos_handler(name, &dostest_inject_handler));
     char line[] = "psp=.... answer=....\r\n";
     put_hex(line + 4, inject_psp);
     put_hex(line + 16, inject_answer);
@@ -1279,15 +1273,8 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     const BlockHeader rest_header = header_of(rest);
     release(hole);
 
-    constexpr uint16_t dos_vector = dos_vector_number * 4;
-    dostest_old_dos[0] = far_word(0, dos_vector);
-    dostest_old_dos[1] = far_word(0, dos_vector + 2);
-    uint16_t segment;
-    asm("movw %%cs, %0" : "=r"(segment));
     dostest_stack_fill = hole_fill;
-    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_dos_handler)));
-    const uint16_t code = run_program(name);
-    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    const uint16_t code = run_under_dos_handler(name, &dostest_dos_handler);
 
     const bool headers =
         same_header(header_of(guard), guard_header) && same_header(header_of(rest), rest_header);
