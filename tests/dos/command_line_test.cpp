@@ -15,11 +15,17 @@ class CommandLine : public DosboxTest {};
 TEST_F(CommandLine, AnswersASingleFlagAndIgnoresTheRest) {
     DosboxSession dos;
     dos.put("KEY", "l");
-    // VERSW/? hands DOS a tail without the blank; the redirections are not
-    // part of the tail.
+    // DOSBox's shell puts a blank in front of the tail even for VERSW/?, so
+    // DOSTEST E passes one without, as MS-DOS's shell does; the redirections
+    // are not part of the tail.
     std::vector<std::string> lines = {
-        "VERSW --version < KEY > VERSION", "VERSW -h < KEY > H",        "VERSW --help < KEY > HELP",
-        "VERSW/? < KEY > JOINED",          "VERSW /? < KEY > QUESTION",
+        "VERSW --version < KEY > VERSION",
+        "VERSW -h < KEY > H",
+        "VERSW --help < KEY > HELP",
+        "VERSW/? < KEY > JOINED",
+        "VERSW /? < KEY > QUESTION",
+        // A tail with no blank in front, as another program may pass it.
+        "DOSTEST E VERSW.COM /? < KEY > TAIL",
     };
     for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
     // (A redirection on an IF line is made whatever the test says.)
@@ -29,7 +35,7 @@ TEST_F(CommandLine, AnswersASingleFlagAndIgnoresTheRest) {
     ASSERT_TRUE(dos.run(lines, &log)) << log;
 
     EXPECT_EQ(dos.get("VERSION"), kVersionPrefix + VERSW_EXPECTED_VERSION + kLineEnd);
-    for (const char* name : {"H", "HELP", "JOINED", "QUESTION"}) {
+    for (const char* name : {"H", "HELP", "JOINED", "QUESTION", "TAIL"}) {
         EXPECT_EQ(dos.get(name), kUsage) << name;
     }
     EXPECT_TRUE(dos.errorlevel_was(0));

@@ -141,6 +141,91 @@ const ClosedHandleCase kClosedHandles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Dos, ClosedHandle, testing::ValuesIn(kClosedHandles), CaseName());
 
+// Standard input and output redirected to files, on C: or on G:, whose
+// files' device word is 0006h, the same number as DOS's "invalid handle";
+// VERSW is started with a single free handle, which the map header file
+// needs: no open handle is taken for closed.
+struct SpareHandleCase {
+    const char* name;
+    bool input_on_g;
+    bool output_on_g;
+};
+
+void PrintTo(const SpareHandleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OneSpareHandle : public DosboxTestWithCases<SpareHandleCase> {};
+
+TEST_P(OneSpareHandle, IsLeftForTheFile) {
+    const SpareHandleCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    dos.make_drive_g();
+    if (c.input_on_g) {
+        dos.put_on_drive_g("KEY", "l");
+    } else {
+        dos.put("KEY", "l");
+    }
+    std::vector<std::string> lines = {std::string("DOSTEST O 1 VERSW.COM < ") +
+                                      (c.input_on_g ? "G:" : "C:") + "\\KEY > " +
+                                      (c.output_on_g ? "G:" : "C:") + "\\OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    EXPECT_EQ(c.output_on_g ? dos.get_from_drive_g("OUT") : dos.get("OUT"), kPrompt + kLowLine);
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+    EXPECT_TRUE(dos.errorlevel_was(0));
+}
+
+const SpareHandleCase kSpareHandles[] = {
+    {"BothOnC", false, false},
+    {"InputOnG", true, false},
+    {"OutputOnG", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, OneSpareHandle, testing::ValuesIn(kSpareHandles), CaseName());
+
+// The file calls of a run, in order, by DOS version: from DOS 3.30 on, the
+// write is committed (68h) right after it, before the close, so that the
+// bytes are on the disk before the result counts; before 3.30 there is no
+// commit call.
+struct CommitCase {
+    const char* name;
+    const char* version;
+    std::string calls;  // function numbers: open, seek, read, seek, write, ...
+};
+
+void PrintTo(const CommitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FileCalls : public DosboxTestWithCases<CommitCase> {};
+
+TEST_P(FileCalls, CommitTheWriteFromDos330On) {
+    const CommitCase& c = GetParam();
+    DosboxSession dos;
+    dos.put("KEY", "l");
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    std::vector<std::string> lines = {std::string("ver set ") + c.version,
+                                      "DOSTEST Q VERSW.COM < KEY > OUT"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << log;
+    EXPECT_EQ(dos.get("OUT"), kPrompt + kLowLine);
+    EXPECT_TRUE(dos.errorlevel_was(0));
+    EXPECT_EQ(Hex(dos.get("CALLS.DAT").value_or("(none)")), Hex(c.calls));
+}
+
+const CommitCase kCommitCases[] = {
+    {"Dos320", "3 20", "\x3D\x42\x3F\x42\x40\x3E"},
+    {"Dos330", "3 30", "\x3D\x42\x3F\x42\x40\x68\x3E"},
+    {"Dos500", "5 0", "\x3D\x42\x3F\x42\x40\x68\x3E"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dos, FileCalls, testing::ValuesIn(kCommitCases), CaseName());
+
 TEST_F(RedirectedEdge, UsesAFileWhoseNameDiffersInCase) {
     DosboxSession dos;
     dos.put("KEY", "l");

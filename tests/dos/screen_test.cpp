@@ -97,6 +97,9 @@ struct ScreenCase {
     int expected_shape;      // after it
     int rows = kRows;        // 50: the 8x8 font in mode 3
     int columns = kColumns;  // 40: mode 1
+    // A CGA, whose BIOS keeps no row count: the byte where the EGA keeps it
+    // is left saying 50 rows, as any program may have left it.
+    bool cga = false;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -117,6 +120,10 @@ TEST_P(ScreenRun, ShowsTheLinesAboveAnUntouchedBottomRow) {
     DosboxSession dos;
     dos.put("MAPHEAD.VRX", Pattern(100));
     std::vector<std::string> lines;
+    if (c.cga) {
+        dos.set_machine("cga");
+        lines.push_back("DOSTEST G 84 31");
+    }
     if (c.rows == 50) lines.push_back("DOSTEST R 3 1");
     if (c.columns == 40) lines.push_back("DOSTEST R 1 0");
     const std::vector<std::string> setup = {
@@ -165,6 +172,7 @@ const ScreenCase kCases[] = {
     {"FiftyRowsMidScreen", 30, 40, 0x0607, 0x0607, 50},
     {"FortyColumnsWrapsLongLines", 2, 0, 0x0607, 0x0607, 25, 40},
     {"FortyColumnsMidRow", 10, 20, 0x0607, 0x0607, 25, 40},
+    {"CgaBottomRowScrollsFirst", 24, 0, 0x0607, 0x0607, 25, 80, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dos, ScreenRun, testing::ValuesIn(kCases), CaseName());
@@ -238,6 +246,31 @@ TEST_F(ScreenEdge, WritesOnTheActivePage) {
     }
     EXPECT_EQ(page0.cursor_row, 0x14);
     EXPECT_EQ(page0.cursor_column, 5);
+    EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
+              Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+}
+
+// In a graphics mode VERSW does not write text into video memory: its lines
+// go through DOS, which draws them, the same pixels as TYPE draws for the
+// same lines from the same place.
+TEST_F(ScreenEdge, GraphicsModeShowsTheLinesThroughDos) {
+    DosboxSession dos;
+    dos.put("MAPHEAD.VRX", Pattern(100));
+    dos.put("LINES.TXT", kPrompt + kLowLine);
+    std::vector<std::string> lines = {"DOSTEST R 13 0", "DOSTEST K 266C", "VERSW"};
+    for (const std::string& line : DosboxSession::record_errorlevel(0)) lines.push_back(line);
+    const std::vector<std::string> after = {"DOSTEST L",      "copy PIXELS.DAT VERSW.DAT > NUL",
+                                            "DOSTEST R 13 0", "type LINES.TXT",
+                                            "DOSTEST L",      "DOSTEST R 3 0"};
+    lines.insert(lines.end(), after.begin(), after.end());
+    std::string log;
+    ASSERT_TRUE(dos.run(lines, &log)) << "VERSW did not end: " << log;
+    EXPECT_TRUE(dos.errorlevel_was(0));
+    const std::string drawn = dos.get("VERSW.DAT").value_or("");
+    const std::string typed = dos.get("PIXELS.DAT").value_or("");
+    ASSERT_EQ(typed.size(), 64000u);
+    EXPECT_NE(typed.find_first_not_of('\0'), std::string::npos) << "TYPE drew nothing";
+    EXPECT_TRUE(drawn == typed) << "VERSW's lines are not drawn as DOS draws them";
     EXPECT_EQ(Hex(dos.get("MAPHEAD.VRX").value_or("")),
               Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
 }

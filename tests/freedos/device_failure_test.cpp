@@ -1,9 +1,10 @@
 // VERSW on FreeDOS against real device failures: a directory in the file's
-// place, a read-only file, a full disk, a write-protected floppy, a floppy
-// taken out between the read and the write (DOSTEST I E holds VERSW's write
-// until the drive is empty) and an empty drive. Standard streams
-// redirected; one boot, the data floppy changed or ejected between cases. Each report, its
-// ERRORLEVEL, the file as it was, and a disk that fsck.fat finds clean.
+// place, a read-only file, a full disk, a full write-protected floppy, a
+// write-protected floppy, a floppy taken out between the read and the write
+// (DOSTEST I E holds VERSW's write until the drive is empty) and an empty
+// drive. Standard streams redirected; one boot, the data floppy changed or
+// ejected between cases. Each report, its ERRORLEVEL, the file as it was,
+// and a disk that fsck.fat finds clean.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,7 +22,15 @@
 
 namespace {
 
-enum class Medium { data, full_missing, full_empty, write_protected, ejected_at_write, none };
+enum class Medium {
+    data,
+    full_missing,
+    full_empty,
+    full_write_protected,
+    write_protected,
+    ejected_at_write,
+    none
+};
 
 struct DeviceCase {
     std::string dir;
@@ -44,6 +53,10 @@ const std::vector<DeviceCase>& cases() {
         {"RONLY", Medium::data, 75, "Path/File access error", Pattern(100), Pattern(100), true, 1},
         {"FULLNEW", Medium::full_missing, 61, "Disk full", std::nullopt, std::string(), true, 1},
         {"FULLZERO", Medium::full_empty, 61, "Disk full", std::string(), std::string(), true, 1},
+        // The write takes no byte, so it is not committed: the full disk is
+        // reported, not the write protection that a commit would meet.
+        {"FULLWP", Medium::full_write_protected, 61, "Disk full", std::string(), std::string(),
+         true, 1},
         // FreeDOS keeps the sector it could not write and fails the close too.
         {"WPROT", Medium::write_protected, 70, "Permission denied", Pattern(100), Pattern(100),
          true, 2},
@@ -86,7 +99,8 @@ class FreeDosDeviceFailure
         if (c.dir == "DIR") m.make_directory(image, dir + "MAPHEAD.VRX");
         if (c.file_before) m.put(image, dir + "MAPHEAD.VRX", *c.file_before);
         if (c.dir == "RONLY") m.set_read_only(image, dir + "MAPHEAD.VRX");
-        if (c.medium == Medium::full_missing || c.medium == Medium::full_empty) {
+        if (c.medium == Medium::full_missing || c.medium == Medium::full_empty ||
+            c.medium == Medium::full_write_protected) {
             m.put(image, "FILLER", std::string(static_cast<size_t>(m.free_bytes(image)), 'f'));
         }
     }
@@ -126,7 +140,8 @@ class FreeDosDeviceFailure
                 if (c.medium == Medium::none) {
                     m.eject_data();
                 } else {
-                    m.change_data(image_of(c), c.medium == Medium::write_protected);
+                    m.change_data(image_of(c), c.medium == Medium::write_protected ||
+                                                   c.medium == Medium::full_write_protected);
                 }
                 // Without a change line, FreeDOS takes a floppy for changed
                 // only after two seconds without access.

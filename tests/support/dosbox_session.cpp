@@ -47,6 +47,23 @@ void DosboxSession::put_on_cdrom(const std::string& name, const std::string& byt
     write_file(cdrom_ + "/" + name, bytes);
 }
 
+void DosboxSession::make_drive_g() {
+    if (!drive_g_.empty()) return;
+    drive_g_ = scratch_.root() + "/g";
+    mkdir(drive_g_.c_str(), 0755);
+}
+
+void DosboxSession::put_on_drive_g(const std::string& name, const std::string& bytes) {
+    make_drive_g();
+    write_file(drive_g_ + "/" + name, bytes);
+}
+
+std::optional<std::string> DosboxSession::get_from_drive_g(const std::string& name) const {
+    std::ifstream in(drive_g_ + "/" + name, std::ios::binary);
+    if (drive_g_.empty() || !in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::optional<std::string> DosboxSession::get_from_cdrom(const std::string& name) const {
     std::ifstream in(cdrom_ + "/" + name, std::ios::binary);
     if (cdrom_.empty() || !in) return std::nullopt;
@@ -81,10 +98,13 @@ bool DosboxSession::run(const std::vector<std::string>& lines, std::string* log)
     for (const std::string& line : lines) batch += line + "\r\n";
     batch += "exit\r\n";
     put("RUN.BAT", batch);
-    // Fast, silent and the same everywhere: a 386 without sound devices.
+    // Fast, silent and the same everywhere: a 386 without sound devices (an
+    // SVGA card unless the test chose another machine).
     const std::string conf =
         "[sdl]\nfullscreen=false\noutput=surface\n"
-        "[dosbox]\nmachine=svga_s3\nmemsize=4\n"
+        "[dosbox]\nmachine=" +
+        machine_ +
+        "\nmemsize=4\n"
         "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
         "[mixer]\nnosound=true\n"
         "[midi]\nmpu401=none\nmididevice=none\n"
@@ -94,7 +114,7 @@ bool DosboxSession::run(const std::vector<std::string>& lines, std::string* log)
         "[dos]\nxms=false\nems=false\numb=false\n"
         "[autoexec]\nmount c \"" +
         scratch_.work() + "\"\n" + (cdrom_.empty() ? "" : "mount d \"" + cdrom_ + "\" -t cdrom\n") +
-        "c:\ncall RUN.BAT\nexit\n";
+        (drive_g_.empty() ? "" : "mount g \"" + drive_g_ + "\"\n") + "c:\ncall RUN.BAT\nexit\n";
     write_file(scratch_.root() + "/dosbox.conf", conf);
     const std::string log_path = scratch_.root() + "/dosbox.log";
     const std::string command =

@@ -25,10 +25,20 @@ class DosboxSession {
     // A file on drive D:, a read-only CD-ROM drive (made on first use).
     void put_on_cdrom(const std::string& name, const std::string& bytes);
     std::optional<std::string> get_from_cdrom(const std::string& name) const;
+    // Drive G:, a second folder of the host's as a hard disk (made by the
+    // first call that uses it). Its files have drive number 6 in their
+    // device word.
+    void make_drive_g();
+    void put_on_drive_g(const std::string& name, const std::string& bytes);
+    std::optional<std::string> get_from_drive_g(const std::string& name) const;
     void make_directory(const std::string& name) const;
     std::optional<std::string> get(const std::string& name) const;
     // Names in the drive's root, as the host sees them.
     std::vector<std::string> names() const;
+
+    // The machine DOSBox emulates (its "machine" setting; svga_s3 unless
+    // set): "cga" or "hercules" for an adapter older than the EGA.
+    void set_machine(const std::string& machine) { machine_ = machine; }
 
     // Runs the lines as a batch file (echo off, and the final exit that
     // DOSBox needs to return) in a fresh DOSBox. False when DOSBox did not
@@ -44,6 +54,8 @@ class DosboxSession {
   private:
     ScratchDir scratch_{"versw-dos"};  // the session's own files; its working directory is C:
     std::string cdrom_;                // mounted as D:, when used
+    std::string drive_g_;              // mounted as G:, when used
+    std::string machine_ = "svga_s3";
 };
 
 // The fixtures of the tests that start DOSBox: without dosbox on PATH, each

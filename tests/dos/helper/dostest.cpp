@@ -17,6 +17,20 @@
 //   X handle name closes the handle (hex), then runs the program `name`
 //                 (INT 21h 4Bh, an empty command line) and ends with its
 //                 return code
+//   E name tail   runs the program `name` (INT 21h 4Bh) with the command
+//                 tail as it stands after the blank that ends the name (no
+//                 blank in front, as MS-DOS's shell passes "VERSW/?"), and
+//                 ends with its return code
+//   O spare name  opens the NUL device on every free handle but the last
+//                 `spare` (hex) of them, runs the program `name` (INT 21h
+//                 4Bh, an empty command line), which inherits them, and ends
+//                 with its return code
+//   Q name        runs the program `name` (INT 21h 4Bh, an empty command
+//                 line), noting the function number (AH) of each of its
+//                 opens and creates (3Ch, 3Dh, 5Bh) and of each of its
+//                 calls 3Eh to 42h and 68h on a handle 5 or above, up to
+//                 64, and writes them to CALLS.DAT; ends with its return
+//                 code
 //   H paragraphs name
 //                 leaves a hole of that many paragraphs (hex) free below a
 //                 guard block, with all memory above the guard taken, runs
@@ -24,6 +38,10 @@
 //                 command line) and writes what it found to HOLE.DAT (see
 //                 write_hole_report)
 //   P page        makes that display page (hex) the active one
+//   G offset byte sets that byte of the BIOS data area (hex), as a program
+//                 that wrote there would leave it
+//   L             writes the 64000 bytes of video memory at A000:0000 (the
+//                 pixels of mode 13h) to PIXELS.DAT
 //   A row answer w1 t1 [w2 t2 [w3 t3]]
 //                 stays resident and watches: from the moment the row (hex)
 //                 of the active page shows the return prompt ("Hit" in
@@ -93,6 +111,9 @@ extern uint16_t dostest_resized_block;
 extern uint16_t dostest_resized_to;
 extern uint8_t dostest_stack_fill;
 void dostest_fault_handler();
+void dostest_trace_handler();
+extern const uint16_t trace_count;
+extern const uint8_t trace_calls[64];
 extern uint8_t dostest_fault;
 void dostest_watch_timer();
 void dostest_watch_keyboard();
@@ -252,6 +273,42 @@ dostest_fault_handler:
         .globl  dostest_fault
 dostest_fault:          .byte 0
 dostest_eject_mark:     .asciz "@@ EJECT"
+        .text
+)");
+
+// Resident while Q runs a program: a handler of INT 21h that notes the
+// function numbers of its file calls, as Q says.
+asm(R"(
+        .text
+        .globl  dostest_trace_handler
+dostest_trace_handler:
+        cmp     $0x3C, %ah
+        je      2f
+        cmp     $0x3D, %ah
+        je      2f
+        cmp     $0x5B, %ah
+        je      2f
+        cmp     $0x68, %ah
+        je      1f
+        cmp     $0x3E, %ah
+        jb      9f
+        cmp     $0x42, %ah
+        ja      9f
+1:      cmp     $5, %bx
+        jb      9f
+2:      push    %bx
+        mov     %cs:trace_count, %bx
+        cmp     $64, %bx
+        jae     3f
+        mov     %ah, %cs:trace_calls(%bx)
+        incw    %cs:trace_count
+3:      pop     %bx
+9:      ljmpw   *%cs:dostest_old_dos
+        .data
+        .balign 2
+        .globl  trace_count, trace_calls
+trace_count:            .word 0
+trace_calls:            .fill 64, 1, 0
         .text
 )");
 
@@ -594,7 +651,11 @@ Screen current_screen() {
     screen.mode = static_cast<uint8_t>(low_byte(mode_and_width) & 0x7F);
     screen.columns = high_byte(mode_and_width);
     screen.page = high_byte(block.bx);
-    screen.rows = static_cast<uint8_t>(far_byte(0x40, 0x84) + 1);
+    // Only the EGA and later keep the rows in the BIOS data area; they
+    // answer function 12h, subfunction 10h, with BL changed.
+    video_call(video_function::alternate_select, 0x0010);
+    const bool ega = low_byte(block.bx) != 0x10;
+    screen.rows = ega ? static_cast<uint8_t>(far_byte(0x40, 0x84) + 1) : 25;
     if (screen.rows < 2) screen.rows = 25;
     screen.segment = screen.mode == 7 ? 0xB000 : 0xB800;
     screen.page_offset = far_word(0x40, 0x4E);
@@ -750,6 +811,24 @@ void set_page(Arguments& arguments) {
     video_call(static_cast<uint16_t>(0x0500 | (arguments.hex() & 0xFF)));
 }
 
+void dump_pixels() {
+    constexpr char pixels_name[] = "PIXELS.DAT";
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset(pixels_name));
+    if (carry()) return;
+    block = Registers{};
+    block.ax = dos_function::write;
+    block.bx = handle;
+    block.cx = 64000;
+    block.ds = 0xA000;
+    interrupt(int_dos);
+    dos_call(dos_function::close, handle);
+}
+
+void set_bios_byte(Arguments& arguments) {
+    const uint16_t offset = arguments.hex();
+    far_store_byte(0x40, offset, static_cast<uint8_t>(arguments.hex()));
+}
+
 uint16_t tick_count() {
     return far_word(0x40, 0x6C);
 }
@@ -892,13 +971,12 @@ constexpr uint16_t second_fcb = 0x6C;
 // the rest of memory is the child's.
 constexpr uint16_t own_paragraphs = 0x1000;
 
-// Runs the program `name` with an empty command line; its return code,
-// FFFFh when it could not be started.
-uint16_t run_program(const char* name) {
+// Runs the program `name` with that command tail (its length, the text, CR;
+// empty unless given); its return code, FFFFh when it could not be started.
+uint16_t run_program(const char* name, const char* tail = empty_tail) {
     uint16_t segment;
     asm("movw %%cs, %0" : "=r"(segment));
-    const ExecBlock exec{0,      near_offset(empty_tail), segment, first_fcb, segment, second_fcb,
-                         segment};
+    const ExecBlock exec{0, near_offset(tail), segment, first_fcb, segment, second_fcb, segment};
     block = versw::dos::Registers{};
     block.ax = dos_function::exec;
     block.bx = near_offset(&exec);
@@ -907,12 +985,52 @@ uint16_t run_program(const char* name) {
     return carry() ? 0xFFFF : low_byte(dos_call(dos_function::return_code));
 }
 
+[[noreturn]] void run_with_tail(Arguments& arguments) {
+    char name[64];
+    arguments.word(name, sizeof name);
+    // One blank ends the name; the tail is what follows, as it stands.
+    if (arguments.at < arguments.length) ++arguments.at;
+    char tail[128];
+    uint8_t length = 0;
+    while (arguments.at < arguments.length && length < 126) {
+        tail[1 + length++] = arguments.text[arguments.at++];
+    }
+    tail[0] = static_cast<char>(length);
+    tail[1 + length] = '\r';
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    const uint8_t code = low_byte(run_program(name, tail));
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
 [[noreturn]] void run_with_handle_closed(Arguments& arguments) {
     const uint16_t handle = arguments.hex();
     char name[64];
     arguments.word(name, sizeof name);
     dos_call(dos_function::resize_memory, own_paragraphs);
     dos_call(dos_function::close, handle);
+    const uint8_t code = low_byte(run_program(name));
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
+[[noreturn]] void run_with_handles_taken(Arguments& arguments) {
+    const uint16_t spare = arguments.hex();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    constexpr char null_device[] = "NUL";
+    uint16_t taken[256];
+    uint16_t count = 0;
+    for (;;) {
+        const uint16_t handle = dos_call(dos_function::open | dos_function::open_read_write, 0, 0,
+                                         near_offset(null_device));
+        if (carry() || count == sizeof taken / sizeof taken[0]) break;
+        taken[count++] = handle;
+    }
+    for (uint16_t i = 0; i < spare && count > 0; ++i) dos_call(dos_function::close, taken[--count]);
     const uint8_t code = low_byte(run_program(name));
     dos_call(static_cast<uint16_t>(dos_function::exit | code));
     for (;;) {
@@ -1069,20 +1187,44 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     interrupt(versw::dos::int_dos);
 }
 
-[[noreturn]] void run_with_faults(Arguments& arguments) {
-    const char fault = arguments.letter();
-    char name[64];
-    arguments.word(name, sizeof name);
-    dos_call(dos_function::resize_memory, own_paragraphs);
+// Runs the program `name` as run_program does, with `handler` in front of
+// DOS (INT 21h) meanwhile; the handler goes on to DOS through
+// dostest_old_dos.
+uint16_t run_under_dos_handler(const char* name, void (*handler)()) {
     constexpr uint16_t dos_vector = dos_vector_number * 4;
     dostest_old_dos[0] = far_word(0, dos_vector);
     dostest_old_dos[1] = far_word(0, dos_vector + 2);
     uint16_t segment;
     asm("movw %%cs, %0" : "=r"(segment));
-    dostest_fault = static_cast<uint8_t>(fault);
-    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_fault_handler)));
-    const uint8_t code = low_byte(run_program(name));
+    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(handler)));
+    const uint16_t code = run_program(name);
     set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    return code;
+}
+
+[[noreturn]] void run_with_faults(Arguments& arguments) {
+    const char fault = arguments.letter();
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    dostest_fault = static_cast<uint8_t>(fault);
+    const uint8_t code = low_byte(run_under_dos_handler(name, &dostest_fault_handler));
+    dos_call(static_cast<uint16_t>(dos_function::exit | code));
+    for (;;) {
+    }
+}
+
+[[noreturn]] void run_with_trace(Arguments& arguments) {
+    char name[64];
+    arguments.word(name, sizeof name);
+    dos_call(dos_function::resize_memory, own_paragraphs);
+    const uint8_t code = low_byte(run_under_dos_handler(name, &dostest_trace_handler));
+    constexpr char calls_name[] = "CALLS.DAT";
+    const uint16_t handle = dos_call(dos_function::create, 0, 0, near_offset(calls_name));
+    if (!carry()) {
+        write_bytes(handle, trace_calls, trace_count);
+        dos_call(dos_function::close, handle);
+    }
     dos_call(static_cast<uint16_t>(dos_function::exit | code));
     for (;;) {
     }
@@ -1099,14 +1241,7 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     char name[64];
     arguments.word(name, sizeof name);
     dos_call(dos_function::resize_memory, own_paragraphs);
-    constexpr uint16_t dos_vector = dos_vector_number * 4;
-    dostest_old_dos[0] = far_word(0, dos_vector);
-    dostest_old_dos[1] = far_word(0, dos_vector + 2);
-    uint16_t segment;
-    asm("movw %%cs, %0" : "=r"(segment));
-    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_inject_handler)));
-    const uint8_t code = low_byte(run_program(name));
-    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    const uint8_t code = low_byte(run_under_dos_handler(name, &dostest_inject_handler));
     char line[] = "psp=.... answer=....\r\n";
     put_hex(line + 4, inject_psp);
     put_hex(line + 16, inject_answer);
@@ -1138,15 +1273,8 @@ void set_dos_vector(uint16_t segment, uint16_t offset) {
     const BlockHeader rest_header = header_of(rest);
     release(hole);
 
-    constexpr uint16_t dos_vector = dos_vector_number * 4;
-    dostest_old_dos[0] = far_word(0, dos_vector);
-    dostest_old_dos[1] = far_word(0, dos_vector + 2);
-    uint16_t segment;
-    asm("movw %%cs, %0" : "=r"(segment));
     dostest_stack_fill = hole_fill;
-    set_dos_vector(segment, near_offset(reinterpret_cast<const void*>(&dostest_dos_handler)));
-    const uint16_t code = run_program(name);
-    set_dos_vector(dostest_old_dos[1], dostest_old_dos[0]);
+    const uint16_t code = run_under_dos_handler(name, &dostest_dos_handler);
 
     const bool headers =
         same_header(header_of(guard), guard_header) && same_header(header_of(rest), rest_header);
@@ -1196,6 +1324,12 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             hold_memory(arguments);
         case 'X':
             run_with_handle_closed(arguments);
+        case 'O':
+            run_with_handles_taken(arguments);
+        case 'E':
+            run_with_tail(arguments);
+        case 'Q':
+            run_with_trace(arguments);
         case 'H':
             run_in_hole(arguments);
         case 'I':
@@ -1214,6 +1348,12 @@ extern "C" [[noreturn]] void versw_dos_entry() {
             break;
         case 'P':
             set_page(arguments);
+            break;
+        case 'G':
+            set_bios_byte(arguments);
+            break;
+        case 'L':
+            dump_pixels();
             break;
         default:
             dos_call(dos_function::exit | 2);
