@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "scratch_dir.h"
 
@@ -182,23 +183,30 @@ int RemoveSharedPrefix() {
 }
 
 WineProgram::WineProgram(const std::string& exe, const std::string& directory,
-                         const std::string& argument) {
+                         const std::string& argument, const std::string& calls) {
     int in[2];
     int out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const int trace =
+        calls.empty() ? -1 : open(calls.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!calls.empty() && trace < 0) throw std::runtime_error("cannot make " + calls);
+    // Everything the child needs is made before the fork.
+    std::vector<const char*> command;
+    if (trace >= 0) command = {"/usr/bin/env", "WINEDEBUG=+relay"};
+    command.push_back(VERSW_WINE64);
+    command.push_back(exe.c_str());
+    if (!argument.empty()) command.push_back(argument.c_str());
+    command.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        if (trace >= 0) dup2(trace, 2);
         if (chdir(directory.c_str()) != 0) _exit(126);
-        if (argument.empty()) {
-            execl(VERSW_WINE64, VERSW_WINE64, exe.c_str(), static_cast<char*>(nullptr));
-        } else {
-            execl(VERSW_WINE64, VERSW_WINE64, exe.c_str(), argument.c_str(),
-                  static_cast<char*>(nullptr));
-        }
+        execv(command[0], const_cast<char* const*>(command.data()));
         _exit(127);
     }
+    if (trace >= 0) close(trace);
     close(in[0]);
     close(out[1]);
     in_ = in[1];

@@ -19,11 +19,13 @@ int MakeSharedPrefix();
 int RemoveSharedPrefix();
 
 // A Windows program started under Wine in `directory`, with `argument` if
-// one is given, both standard streams pipes of the test.
+// one is given, both standard streams pipes of the test. With `calls`
+// given, Wine writes every call the program makes into its DLLs to that
+// file (its relay trace), one "Call" line and one "Ret" line each.
 class WineProgram {
   public:
     WineProgram(const std::string& exe, const std::string& directory,
-                const std::string& argument = "");
+                const std::string& argument = "", const std::string& calls = "");
     ~WineProgram();
     WineProgram(const WineProgram&) = delete;
     WineProgram& operator=(const WineProgram&) = delete;
