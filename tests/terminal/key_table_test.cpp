@@ -738,6 +738,13 @@ const OutcomeCase kOutcomeCases[] = {
     // Characters: the degree sign has its PC code; the euro sign none.
     {"DegreeSign", "xterm", "\xc2\xb0", Outcome::normal},
     {"EuroSignThenL", "xterm", "\xe2\x82\xacl", Outcome::low},
+    // U+0080, the first code point past ASCII, has no PC code; a lone
+    // continuation byte is no character at all.
+    {"FirstCodePointPastAsciiThenL", "xterm", "\xc2\x80l", Outcome::low},
+    {"LoneContinuationByteThenL", "xterm", "\x80l", Outcome::low},
+    // A colon opens a sub-parameter, never a digit: ESC [ 1 : ~ is no F9
+    // (ESC [ 20 ~).
+    {"SubParameterBeforeTildeThenL", "xterm", "\x1b[1:~l", Outcome::low},
 };
 
 class KeyOutcomeTest : public testing::TestWithParam<OutcomeCase> {};
