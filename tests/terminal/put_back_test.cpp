@@ -162,6 +162,31 @@ INSTANTIATE_TEST_SUITE_P(Entries, PutBackTest,
                              return name;
                          });
 
+using CursorShownTest = TerminalTest;
+
+// The Linux console's civis sets a cursor shape too, which has no known
+// inverse: the end shows the cursor with the entry's own cnorm, the shape
+// put back among it, not with the inverse of civis's first switch alone.
+TEST_F(CursorShownTest, WhereHidingSetsAShapeTheEndWritesTheEntrysNormalCursor) {
+    PutMapHeader();
+    PtyTerminal terminal(kRows, 80);
+    terminal.PlaceCursor(3, 1);
+    Launch launch = InScratch();
+    launch.term = "linux";
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitUntil(
+        [&] { return terminal.Written().find(kPromptLine3) != std::string::npos; }, 5000));
+    const size_t before = terminal.Written().size();
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    const std::string cnorm = EntryString("linux", unibi_cursor_normal);
+    ASSERT_EQ(Hex(cnorm), Hex("\x1b[?25h\x1b[?0c"));
+    const std::string end = terminal.Written().substr(before);
+    EXPECT_NE(end.find(cnorm), std::string::npos) << Hex(end);
+    ExpectLeftAsFound(terminal);
+}
+
 struct DueAnswerCase {
     const char* name;
     bool after_resize;  // the question a resize brings; else the start's
