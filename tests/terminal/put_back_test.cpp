@@ -14,6 +14,7 @@
 #include <string>
 
 #include "case_name.h"
+#include "process_status.h"
 #include "terminal_fixture.h"
 
 // unibilium declares C functions without saying so to C++.
@@ -230,5 +231,42 @@ INSTANTIATE_TEST_SUITE_P(Questions, DueAnswerTest,
                          testing::Values(DueAnswerCase{"AfterAResize", true},
                                          DueAnswerCase{"AtStart", false}),
                          CaseName());
+
+using SignalBeforeTheFirstLineTest = TerminalTest;
+
+// A resize while the start's answer is on its way: before its first line
+// versw asks again, and SIGTERM comes while that answer is due. Nothing of
+// the terminal was changed yet but key mode, so the end writes nothing:
+// the cursor stays where the shell left it, shown as it was.
+TEST_F(SignalBeforeTheFirstLineTest, WritesNothingAndLeavesTheCursorWhereItWas) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(3, 5);
+    terminal.SetReplies(Replies::hold);
+    terminal.Start(InScratch());
+    // The resize counts once versw follows SIGWINCH.
+    ASSERT_TRUE(terminal.WaitUntil(
+        [&] {
+            return terminal.HoldsReply() &&
+                   HasSignal(ReadProcessStatus(terminal.Pid()).caught, SIGWINCH);
+        },
+        5000));
+    terminal.Resize(30, 80);
+    terminal.ReleaseReplies();
+    ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.HoldsReply(); }, 5000));
+    const size_t before = terminal.Written().size();
+    terminal.Kill(SIGTERM);
+    for (int i = 0; i < 25000 && !InEndingHandlerOrEnded(terminal.Pid()); ++i) usleep(200);
+    terminal.ReleaseReplies();
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
+    EXPECT_EQ(Hex(terminal.Written().substr(before)), "");
+    EXPECT_EQ(terminal.Screen().find(kPromptLine1), std::string::npos);
+    EXPECT_EQ(terminal.CursorRow(), 3);
+    EXPECT_EQ(terminal.CursorColumn(), 5);
+    EXPECT_EQ(Hex(LeftForTheShell(terminal)), "");
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(MapHeader(), Pattern(100));
+}
 
 }  // namespace
