@@ -232,6 +232,28 @@ INSTANTIATE_TEST_SUITE_P(Questions, DueAnswerTest,
                                          DueAnswerCase{"AtStart", false}),
                          CaseName());
 
+using NoAnswerDueTest = TerminalTest;
+
+// A dumb terminal is asked no question, so no answer is ever due: an end by
+// SIGTERM reads nothing from the terminal, and a key pressed as it ends
+// (here an arrow, which an end that awaits an answer would drop) is left
+// whole for the shell.
+TEST_F(NoAnswerDueTest, AnEndBySignalLeavesWhatIsTypedForTheShell) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    Launch launch = InScratch();
+    launch.term = "dumb";
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
+    terminal.Kill(SIGTERM);
+    for (int i = 0; i < 25000 && !InEndingHandlerOrEnded(terminal.Pid()); ++i) usleep(200);
+    terminal.TypeKey(VTERM_KEY_UP);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+    EXPECT_EQ(Hex(LeftForTheShell(terminal)), Hex("\x1b[A"));
+    EXPECT_EQ(MapHeader(), Pattern(100));
+}
+
 using SignalBeforeTheFirstLineTest = TerminalTest;
 
 // A resize while the start's answer is on its way: before its first line
