@@ -92,6 +92,17 @@ bool FailCall(pid_t pid, CallTest matches, int skip, int error) {
            ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
 }
 
+// Starts versw traced, with "l" typed ahead, and holds it at its exec.
+// Nothing pumps the terminal while versw is traced: an answer would come
+// only after the end, so the terminal gives none.
+bool StartTracedWithL(PtyTerminal& terminal, Launch launch) {
+    terminal.SetReplies(Replies::drop);
+    launch.traced = true;
+    launch.typed_ahead = "l";
+    terminal.Start(launch);
+    return TraceFromExec(terminal.Pid());
+}
+
 struct ScanCall {
     const char* name;
     CallTest matches;
@@ -111,14 +122,7 @@ TEST_P(InterruptedScanTest, IsRetriedAndPatchesTheFile) {
     if (!kCanFailCalls) GTEST_SKIP() << "failing a call is written for x86-64 only";
     scratch_.put("MapHead.Vrx", Pattern(100));
     PtyTerminal terminal(25, 80);
-    // Nothing pumps the terminal while versw is traced: an answer would
-    // come only after the end.
-    terminal.SetReplies(Replies::drop);
-    Launch launch = InScratch();
-    launch.traced = true;
-    launch.typed_ahead = "l";
-    terminal.Start(launch);
-    ASSERT_TRUE(TraceFromExec(terminal.Pid()));
+    ASSERT_TRUE(StartTracedWithL(terminal, InScratch()));
     ASSERT_TRUE(FailCall(terminal.Pid(), GetParam().matches, GetParam().skip, EINTR));
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0) << terminal.Screen();
@@ -145,12 +149,7 @@ TEST_F(FailedCallTest, AShortWriteOfTheEntryIsCarriedOn) {
     if (!kCanFailCalls) GTEST_SKIP() << "changing a call is written for x86-64 only";
     PutMapHeader();
     PtyTerminal terminal(25, 80);
-    terminal.SetReplies(Replies::drop);
-    Launch launch = InScratch();
-    launch.traced = true;
-    launch.typed_ahead = "l";
-    terminal.Start(launch);
-    ASSERT_TRUE(TraceFromExec(terminal.Pid()));
+    ASSERT_TRUE(StartTracedWithL(terminal, InScratch()));
     bool shortened = false;
     const bool stopped = FollowCalls(terminal.Pid(), [&](const __ptrace_syscall_info& info) {
         if (info.op != PTRACE_SYSCALL_INFO_ENTRY || info.entry.nr != SYS_pwrite64) return true;
