@@ -168,6 +168,7 @@ struct ClosedCase {
     const char* file;  // the map header file's name afterwards
     std::string after;
     std::string ending;
+    long openFileLimit = -1;  // RLIMIT_NOFILE
 };
 
 void PrintTo(const ClosedCase& c, std::ostream* os) {
@@ -186,6 +187,10 @@ const ClosedCase kClosed[] = {
      "maphead.vrx", Pattern(100), "exit 75"},
     {"StdoutAndStderr", Input::kFile, Output::kClosed, true, "l", Pattern(100), 0644, "maphead.vrx",
      WithEntry(Pattern(100), Pattern(100).substr(70, 4)), "exit 0"},
+    // Descriptors 0 to 3 only: taking up 1 and 2 uses no descriptor more, and the file
+    // still opens on 3.
+    {"StdoutAndStderrWithFourDescriptors", Input::kFile, Output::kClosed, true, "l", Pattern(100),
+     0644, "maphead.vrx", WithEntry(Pattern(100), Pattern(100).substr(70, 4)), "exit 0", 4},
     {"Stderr", Input::kFile, Output::kPipe, true, "n", std::nullopt, 0644, "MAPHEAD.VRX",
      WithEntry("", kNormalEntry), "exit 0"},
     // The key wait fails: the file is never opened.
@@ -203,6 +208,7 @@ TEST_P(ClosedDescriptors, AreTakenUpBeforeAnyFileIsOpened) {
     RunOptions options{c.key, c.in, c.out};
     options.closeStderr = c.closeStderr;
     options.withoutDacOverride = true;
+    options.openFileLimit = c.openFileLimit;
 
     const RunResult run = RunVersw(dir, options);
 

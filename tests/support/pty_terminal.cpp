@@ -70,7 +70,7 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
         }
         variables.push_back(text);
     }
-    if (!launch.term.empty()) variables.push_back("TERM=" + launch.term);
+    if (!launch.term.empty() || launch.term_set_empty) variables.push_back("TERM=" + launch.term);
     // In the sanitizer build, AddressSanitizer's own handlers would answer these signals
     // from another process with a crash report instead of leaving them to versw.
     variables.push_back("ASAN_OPTIONS=" + sanitizer +

@@ -22,7 +22,8 @@ enum class Job {
 // How versw is started.
 struct Launch {
     std::string directory;                    // its current directory
-    std::string term = "xterm";               // TERM; empty: unset
+    std::string term = "xterm";               // TERM; empty: unset, unless term_set_empty
+    bool term_set_empty = false;              // TERM set, with nothing after its '='
     std::string typed_ahead;                  // keys typed before it starts
     std::string stdin_file;                   // standard input from this file instead
     std::vector<int> ignored_signals = {};    // ignored at start (SIGHUP: as under nohup)

@@ -178,6 +178,13 @@ Streams OpenStreams(const ScratchDir& dir, const RunOptions& options) {
                            static_cast<rlim_t>(options.fileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) Fail("setrlimit");
     }
+    if (options.openFileLimit >= 0) {
+        // What the runner left open would count against the limit.
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        const rlimit limit{static_cast<rlim_t>(options.openFileLimit),
+                           static_cast<rlim_t>(options.openFileLimit)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) Fail("setrlimit");
+    }
     if (chdir(dir.work().c_str()) != 0) Fail("chdir");
     if (options.removeWorkDir && rmdir(dir.work().c_str()) != 0) Fail("rmdir");
     if (options.withoutDacOverride && geteuid() == 0 && !DropDacOverride()) {

@@ -31,10 +31,11 @@ struct RunOptions {
     Input in = Input::kFile;
     Output out = Output::kPipe;
     mode_t umask = 022;
-    bool withoutDacOverride = false;          // as root: no CAP_DAC_OVERRIDE / CAP_DAC_READ_SEARCH
-    bool removeWorkDir = false;               // the working directory is removed before the start
-    bool closeStderr = false;                 // descriptor 2 closed at the start
-    long fileSizeLimit = -1;                  // RLIMIT_FSIZE in bytes; -1: unlimited
+    bool withoutDacOverride = false;  // as root: no CAP_DAC_OVERRIDE / CAP_DAC_READ_SEARCH
+    bool removeWorkDir = false;       // the working directory is removed before the start
+    bool closeStderr = false;         // descriptor 2 closed at the start
+    long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes; -1: unlimited
+    long openFileLimit = -1;  // RLIMIT_NOFILE, with nothing open above 2; -1: as the test runs
     std::vector<std::string> arguments = {};  // after the program's name
 };
 

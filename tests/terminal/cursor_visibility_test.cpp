@@ -47,4 +47,18 @@ TEST(CursorVisibilityTest, AnInverseTooLongToKeepIsNone) {
     EXPECT_FALSE(invert_mode_switches(hide.c_str(), show));
 }
 
+// The buffer's last byte is the terminating NUL: an inverse one byte
+// shorter than the buffer is kept whole, one of the buffer's length is not.
+TEST(CursorVisibilityTest, AnInverseThatJustFitsIsKept) {
+    const size_t opening_and_final = 4;  // ESC [ ? ... l
+    const std::string fits =
+        "\x1b[?" + std::string(longest_cursor_inverse - 1 - opening_and_final, '1') + "l";
+    const std::string one_more =
+        "\x1b[?" + std::string(longest_cursor_inverse - opening_and_final, '1') + "l";
+    char show[longest_cursor_inverse] = {};
+    ASSERT_TRUE(invert_mode_switches(fits.c_str(), show));
+    EXPECT_EQ(show, fits.substr(0, fits.size() - 1) + "h");
+    EXPECT_FALSE(invert_mode_switches(one_more.c_str(), show));
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // set-up makes it fail on this machine: an EINTR inside the case-insensitive
 // directory scan is retried as every other call's is, and a TIOCGWINSZ that
 // fails at the end leaves the scrolling region over the screen's height as
-// the run last knew it.
+// the run last knew it; and a write of the entry cut short goes on.
 #include <fcntl.h>
 #include <signal.h>
 #include <stddef.h>
@@ -57,12 +57,19 @@ bool SkipCall(pid_t pid) {
 bool SetResult(pid_t pid, long result) {
     return ptrace(PTRACE_POKEUSER, pid, offsetof(user_regs_struct, rax), result) == 0;
 }
+// At a call's entry: its third argument (a write's count).
+bool SetThirdArgument(pid_t pid, long value) {
+    return ptrace(PTRACE_POKEUSER, pid, offsetof(user_regs_struct, rdx), value) == 0;
+}
 #else
 constexpr bool kCanFailCalls = false;
 bool SkipCall(pid_t) {
     return false;
 }
 bool SetResult(pid_t, long) {
+    return false;
+}
+bool SetThirdArgument(pid_t, long) {
     return false;
 }
 #endif
@@ -85,6 +92,17 @@ bool FailCall(pid_t pid, CallTest matches, int skip, int error) {
            ptrace(PTRACE_DETACH, pid, nullptr, nullptr) == 0;
 }
 
+// Starts versw traced, with "l" typed ahead, and holds it at its exec.
+// Nothing pumps the terminal while versw is traced: an answer would come
+// only after the end, so the terminal gives none.
+bool StartTracedWithL(PtyTerminal& terminal, Launch launch) {
+    terminal.SetReplies(Replies::drop);
+    launch.traced = true;
+    launch.typed_ahead = "l";
+    terminal.Start(launch);
+    return TraceFromExec(terminal.Pid());
+}
+
 struct ScanCall {
     const char* name;
     CallTest matches;
@@ -104,14 +122,7 @@ TEST_P(InterruptedScanTest, IsRetriedAndPatchesTheFile) {
     if (!kCanFailCalls) GTEST_SKIP() << "failing a call is written for x86-64 only";
     scratch_.put("MapHead.Vrx", Pattern(100));
     PtyTerminal terminal(25, 80);
-    // Nothing pumps the terminal while versw is traced: an answer would
-    // come only after the end.
-    terminal.SetReplies(Replies::drop);
-    Launch launch = InScratch();
-    launch.traced = true;
-    launch.typed_ahead = "l";
-    terminal.Start(launch);
-    ASSERT_TRUE(TraceFromExec(terminal.Pid()));
+    ASSERT_TRUE(StartTracedWithL(terminal, InScratch()));
     ASSERT_TRUE(FailCall(terminal.Pid(), GetParam().matches, GetParam().skip, EINTR));
     ASSERT_TRUE(terminal.WaitExit());
     EXPECT_EQ(terminal.ExitCode(), 0) << terminal.Screen();
@@ -129,6 +140,30 @@ INSTANTIATE_TEST_SUITE_P(Calls, InterruptedScanTest,
                          CaseName());
 
 using FailedCallTest = TerminalTest;
+
+// The write of the entry goes only part of the way, as a write may on a
+// slow or remote file system: its first call takes one byte of the four.
+// The rest is written by the next call, and the run ends as an undisturbed
+// one does, not with a full disk.
+TEST_F(FailedCallTest, AShortWriteOfTheEntryIsCarriedOn) {
+    if (!kCanFailCalls) GTEST_SKIP() << "changing a call is written for x86-64 only";
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    ASSERT_TRUE(StartTracedWithL(terminal, InScratch()));
+    bool shortened = false;
+    const bool stopped = FollowCalls(terminal.Pid(), [&](const __ptrace_syscall_info& info) {
+        if (info.op != PTRACE_SYSCALL_INFO_ENTRY || info.entry.nr != SYS_pwrite64) return true;
+        shortened = info.entry.args[2] == 4 && SetThirdArgument(terminal.Pid(), 1);
+        return false;
+    });
+    ASSERT_TRUE(stopped && shortened);
+    ASSERT_EQ(ptrace(PTRACE_DETACH, terminal.Pid(), nullptr, nullptr), 0);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0) << terminal.Screen();
+    EXPECT_NE(RowOf(terminal, kLow), 0) << terminal.Screen();
+    EXPECT_EQ(Hex(MapHeader()), Hex(WithEntry(Pattern(100), Pattern(100).substr(70, 4))));
+    ExpectLeftAsFound(terminal);
+}
 
 // A 24-row screen, its height read at start: the end's TIOCGWINSZ fails,
 // and the region put back is rows 1 to 24 all the same, not the 25 rows of

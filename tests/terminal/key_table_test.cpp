@@ -750,6 +750,13 @@ const OutcomeCase kOutcomeCases[] = {
     // rxvt's forms have one or two digits: with three, ESC [ 011 ^ is no
     // Ctrl+F1 but a sequence that no key sends.
     {"ThreeDigitRxvtFormThenL", "rxvt-unicode", "\x1b[011^l", Outcome::low},
+    // U+0080, the first code point past ASCII, has no PC code; a lone
+    // continuation byte is no character at all.
+    {"FirstCodePointPastAsciiThenL", "xterm", "\xc2\x80l", Outcome::low},
+    {"LoneContinuationByteThenL", "xterm", "\x80l", Outcome::low},
+    // A colon opens a sub-parameter, never a digit: ESC [ 1 : ~ is no F9
+    // (ESC [ 20 ~).
+    {"SubParameterBeforeTildeThenL", "xterm", "\x1b[1:~l", Outcome::low},
 };
 
 class KeyOutcomeTest : public testing::TestWithParam<OutcomeCase> {};

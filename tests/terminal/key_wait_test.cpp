@@ -165,6 +165,29 @@ TEST_F(KeyWaitTest, ASilentTerminalWithInputRedirectedKeepsItsMode) {
     EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
 }
 
+// An earlier program left the terminal asking reads for 10 bytes at least
+// (stty min 10), and the terminal never answers the position question: the
+// key typed ahead is read on its own all the same, so the wait for the
+// answer ends in time and the key chooses.
+TEST_F(KeyWaitTest, ASilentTerminalLeftWithALargeMinimumStillTakesTheKey) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    termios found{};
+    ASSERT_EQ(tcgetattr(terminal.SlaveFd(), &found), 0);
+    found.c_cc[VMIN] = 10;
+    ASSERT_EQ(tcsetattr(terminal.SlaveFd(), TCSANOW, &found), 0);
+    terminal.SetReplies(Replies::drop);
+    Launch launch = InScratch();
+    launch.typed_ahead = "l";
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_NE(RowOf(terminal, kLow), 0) << terminal.Screen();
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(terminal.Mode().c_cc[VMIN], 10);
+    EXPECT_EQ(MapHeader(), WithEntry(Pattern(100), Pattern(100).substr(70, 4)));
+}
+
 // Standard input from a file, standard output a terminal that is not the
 // session's (there is no controlling terminal to ask): plain lines, the
 // terminal's mode untouched, the key from the file.

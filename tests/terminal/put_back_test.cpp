@@ -14,6 +14,7 @@
 #include <string>
 
 #include "case_name.h"
+#include "process_status.h"
 #include "terminal_fixture.h"
 
 // unibilium declares C functions without saying so to C++.
@@ -162,6 +163,31 @@ INSTANTIATE_TEST_SUITE_P(Entries, PutBackTest,
                              return name;
                          });
 
+using CursorShownTest = TerminalTest;
+
+// The Linux console's civis sets a cursor shape too, which has no known
+// inverse: the end shows the cursor with the entry's own cnorm, the shape
+// put back among it, not with the inverse of civis's first switch alone.
+TEST_F(CursorShownTest, WhereHidingSetsAShapeTheEndWritesTheEntrysNormalCursor) {
+    PutMapHeader();
+    PtyTerminal terminal(kRows, 80);
+    terminal.PlaceCursor(3, 1);
+    Launch launch = InScratch();
+    launch.term = "linux";
+    terminal.Start(launch);
+    ASSERT_TRUE(terminal.WaitUntil(
+        [&] { return terminal.Written().find(kPromptLine3) != std::string::npos; }, 5000));
+    const size_t before = terminal.Written().size();
+    terminal.TypeChar('l');
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    const std::string cnorm = EntryString("linux", unibi_cursor_normal);
+    ASSERT_EQ(Hex(cnorm), Hex("\x1b[?25h\x1b[?0c"));
+    const std::string end = terminal.Written().substr(before);
+    EXPECT_NE(end.find(cnorm), std::string::npos) << Hex(end);
+    ExpectLeftAsFound(terminal);
+}
+
 struct DueAnswerCase {
     const char* name;
     bool after_resize;  // the question a resize brings; else the start's
@@ -205,5 +231,64 @@ INSTANTIATE_TEST_SUITE_P(Questions, DueAnswerTest,
                          testing::Values(DueAnswerCase{"AfterAResize", true},
                                          DueAnswerCase{"AtStart", false}),
                          CaseName());
+
+using NoAnswerDueTest = TerminalTest;
+
+// A dumb terminal is asked no question, so no answer is ever due: an end by
+// SIGTERM reads nothing from the terminal, and a key pressed as it ends
+// (here an arrow, which an end that awaits an answer would drop) is left
+// whole for the shell.
+TEST_F(NoAnswerDueTest, AnEndBySignalLeavesWhatIsTypedForTheShell) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    Launch launch = InScratch();
+    launch.term = "dumb";
+    ASSERT_TRUE(StartAtPrompt(terminal, launch));
+    terminal.Kill(SIGTERM);
+    for (int i = 0; i < 25000 && !InEndingHandlerOrEnded(terminal.Pid()); ++i) usleep(200);
+    terminal.TypeKey(VTERM_KEY_UP);
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
+    EXPECT_TRUE(ModesEqual(terminal.Mode(), terminal.ModeAtStart()));
+    EXPECT_EQ(Hex(LeftForTheShell(terminal)), Hex("\x1b[A"));
+    EXPECT_EQ(MapHeader(), Pattern(100));
+}
+
+using SignalBeforeTheFirstLineTest = TerminalTest;
+
+// A resize while the start's answer is on its way: before its first line
+// versw asks again, and SIGTERM comes while that answer is due. Nothing of
+// the terminal was changed yet but key mode, so the end writes nothing:
+// the cursor stays where the shell left it, shown as it was.
+TEST_F(SignalBeforeTheFirstLineTest, WritesNothingAndLeavesTheCursorWhereItWas) {
+    PutMapHeader();
+    PtyTerminal terminal(25, 80);
+    terminal.PlaceCursor(3, 5);
+    terminal.SetReplies(Replies::hold);
+    terminal.Start(InScratch());
+    // The resize counts once versw follows SIGWINCH.
+    ASSERT_TRUE(terminal.WaitUntil(
+        [&] {
+            return terminal.HoldsReply() &&
+                   HasSignal(ReadProcessStatus(terminal.Pid()).caught, SIGWINCH);
+        },
+        5000));
+    terminal.Resize(30, 80);
+    terminal.ReleaseReplies();
+    ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.HoldsReply(); }, 5000));
+    const size_t before = terminal.Written().size();
+    terminal.Kill(SIGTERM);
+    for (int i = 0; i < 25000 && !InEndingHandlerOrEnded(terminal.Pid()); ++i) usleep(200);
+    terminal.ReleaseReplies();
+    ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitSignal(), SIGTERM);
+    EXPECT_EQ(Hex(terminal.Written().substr(before)), "");
+    EXPECT_EQ(terminal.Screen().find(kPromptLine1), std::string::npos);
+    EXPECT_EQ(terminal.CursorRow(), 3);
+    EXPECT_EQ(terminal.CursorColumn(), 5);
+    EXPECT_EQ(Hex(LeftForTheShell(terminal)), "");
+    ExpectLeftAsFound(terminal);
+    EXPECT_EQ(MapHeader(), Pattern(100));
+}
 
 }  // namespace

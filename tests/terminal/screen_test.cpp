@@ -185,16 +185,40 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PlainLineTest,
                                          PlainCase{"OneRow", 1, "xterm", Replies::answer}),
                          CaseName());
 
-TEST_F(ScreenTest, DumbTerminalIsNotAskedForItsPosition) {
+struct UnaskedCase {
+    const char* name;
+    const char* term;
+    bool term_set_empty;
+};
+
+void PrintTo(const UnaskedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnaskedTerminalTest : public TerminalTest, public testing::WithParamInterface<UnaskedCase> {};
+
+// A dumb terminal, and one whose TERM is unset or set to nothing, is asked
+// no question at all: plain lines from the first byte on.
+TEST_P(UnaskedTerminalTest, IsNotAskedForItsPosition) {
     PtyTerminal terminal(25, 80);
     terminal.SetReplies(Replies::hold);
     Launch launch = InScratch();
-    launch.term = "dumb";
+    launch.term = GetParam().term;
+    launch.term_set_empty = GetParam().term_set_empty;
     ASSERT_TRUE(StartAtPrompt(terminal, launch));
     EXPECT_FALSE(terminal.HoldsReply());
+    EXPECT_EQ(terminal.Written().find('\x1b'), std::string::npos) << Hex(terminal.Written());
     terminal.TypeChar('l');
     ASSERT_TRUE(terminal.WaitExit());
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    ExpectLeftAsFound(terminal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, UnaskedTerminalTest,
+                         testing::Values(UnaskedCase{"Dumb", "dumb", false},
+                                         UnaskedCase{"Unset", "", false},
+                                         UnaskedCase{"SetToNothing", "", true}),
+                         CaseName());
 
 TEST_F(ScreenTest, AReplyThatComesTooLateIsNoKey) {
     PtyTerminal terminal(25, 80);
