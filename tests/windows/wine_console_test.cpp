@@ -15,11 +15,11 @@
 #include "scratch_dir.h"
 #include "terminal_fixture.h"
 #include "through_helper.h"
+#include "wine_prefix.h"
 
 namespace {
 
 const std::string kFile = Pattern(100);
-constexpr int kWineTimeoutMs = 10000;
 
 class WineConsole : public TerminalTest {
   protected:

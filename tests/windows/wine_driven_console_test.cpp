@@ -15,10 +15,9 @@
 #include "case_name.h"
 #include "terminal_fixture.h"
 #include "through_helper.h"
+#include "wine_prefix.h"
 
 namespace {
-
-constexpr int kWineTimeoutMs = 10000;
 
 // Key events as the driver types them: pressed or released, virtual key,
 // scan code, character and control key state, in hexadecimal.

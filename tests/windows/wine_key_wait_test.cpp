@@ -10,10 +10,9 @@
 #include "case_name.h"
 #include "process_status.h"
 #include "terminal_fixture.h"
+#include "wine_prefix.h"
 
 namespace {
-
-constexpr int kWineTimeoutMs = 10000;
 
 struct WaitCase {
     const char* name;

@@ -13,6 +13,12 @@
 // removed at the end.
 void InstallWinePrefix();
 
+// The longest a test waits for a program under Wine to show or do what it
+// waits for. It bounds a wait for a condition and only runs out when the
+// condition never comes, so it is generous: a loaded machine can take
+// seconds to start a Windows program.
+constexpr int kWineTimeoutMs = 60000;
+
 // The shared prefix and its server, made and removed by the ctest fixture;
 // each returns an exit status.
 int MakeSharedPrefix();
