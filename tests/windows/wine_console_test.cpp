@@ -268,7 +268,9 @@ class WineConsoleThroughHelper : public WineConsole {
         terminal.Start(InScratch());
         if (!terminal.WaitExit(kWineTimeoutMs)) return testing::AssertionFailure() << "no end";
         if (terminal.ExitCode() != 0) {
-            return testing::AssertionFailure() << "exit status " << terminal.ExitCode();
+            return testing::AssertionFailure()
+                   << "exit status " << terminal.ExitCode() << ", the screen:\n"
+                   << terminal.Screen();
         }
         const std::string after = WithEntry(kFile, kFile.substr(70, 4));
         if (MapHeader() != after) {
