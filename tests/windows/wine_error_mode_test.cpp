@@ -59,7 +59,7 @@ std::vector<KernelCall> KernelCalls(const std::string& path) {
     return calls;
 }
 
-unsigned long Hex(const std::string& text) {
+unsigned long HexValue(const std::string& text) {
     return strtoul(text.c_str(), nullptr, 16);
 }
 
@@ -111,10 +111,11 @@ TEST_P(WineErrorMode, NoDialogFromBeforeTheFirstFileCallToAfterTheLast) {
     ASSERT_EQ(modes.size(), 2u) << "SetErrorMode calls";
     const KernelCall& asked = calls[modes.front()];
     const KernelCall& given_back = calls[modes.back()];
-    EXPECT_NE(Hex(asked.arguments) & 0x0001, 0u) << "SEM_FAILCRITICALERRORS: " << asked.arguments;
+    EXPECT_NE(HexValue(asked.arguments) & 0x0001, 0u)
+        << "SEM_FAILCRITICALERRORS: " << asked.arguments;
     EXPECT_LT(modes.front(), files.front());
     EXPECT_GT(modes.back(), files.back());
-    EXPECT_EQ(Hex(given_back.arguments), Hex(asked.result));
+    EXPECT_EQ(HexValue(given_back.arguments), HexValue(asked.result));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WineErrorMode, testing::ValuesIn(kModeCases), CaseName());
